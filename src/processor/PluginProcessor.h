@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "amps/LurioModels.h"
+#include "effects/NewAmpIRLoader.h"
+#include "effects/NewAmpLimiter.h"
+#include "effects/OldLurioHesperoneCabinet.h"
+#include "effects/OldNoiseGate.h"
+#include "effects/Stomps.h"
+#include "processor/ChainRamps.h"
+#include "processor/GuiFlags.h"
+#include "dsp/SampleRateBands.h"
+#include "processor/ModuleModel.h"
+#include "processor/Parameters.h"
+
+namespace lurio
+{
+
+class TornavelLurioAudioProcessor : public juce::AudioProcessor,
+                                    public TextParameterModel,
+                                    public juce::AudioProcessorParameter::Listener
+{
+public:
+    TornavelLurioAudioProcessor();
+    ~TornavelLurioAudioProcessor() override;
+
+    //==========================================================================
+    // Lifecycle and audio chain
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    //==========================================================================
+    // Identity
+    const juce::String getName() const override { return "Tornavel Lurio"; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    // The AAX plug-in ID of each main-bus layout.
+    static juce::int32 aaxPluginIdForLayout (const juce::AudioChannelSet& in,
+                                             const juce::AudioChannelSet& out,
+                                             bool forAudioSuite) noexcept;
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& in,
+                                                const juce::AudioChannelSet& out,
+                                                bool forAudioSuite) const override
+    {
+        return aaxPluginIdForLayout (in, out, forAudioSuite);
+    }
+
+    //==========================================================================
+    // State (see ProcessorState.cpp)
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==========================================================================
+    // Parameter table and programs
+    float getProgramValue (int index) const;
+    void setParameterValue (int index, float value);
+    juce::String getParameterInfoName (int index) const;
+    float getParameterDefaultValue (int index) const;
+    juce::String getCurrentPresetName() const;
+    juce::String getPresetName (int channel) const;
+    void setCurrentPresetName (const juce::String& name);
+    void copyChannel (int from, int to);
+    bool isParameterStatic (const juce::String& name) const;
+    void setParameterStatic (const juce::String& name, bool locked);
+    juce::String getIrFilePath() const;
+
+    const std::vector<ParameterInfo>& getParameterInfos() const noexcept { return parameterInfos; }
+    PresetProgram& getProgram (int index) { return programs[(size_t) index]; }
+    PresetProgram& getCurrentProgramRecord() { return programs[(size_t) currentProgram]; }
+    ChannelState& currentChannel() { return getCurrentProgramRecord().channel[(size_t) getCurrentProgramRecord().activeChannel]; }
+    const ChannelState& currentChannel() const
+    {
+        const auto& p = programs[(size_t) currentProgram];
+        return p.channel[(size_t) p.activeChannel];
+    }
+    juce::RangedAudioParameter& parameter (int index) const { return *parameters[(size_t) index]; }
+
+    //==========================================================================
+    // Parameter dispatch
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    void dispatchParameterChange (int index, float value);
+    void commitParameterChange (int index);
+    void commitStompParameter (int moduleIndex);
+    void commitAmpParameter (int moduleIndex);
+    void startStompCrossfade();
+    void startAmpCrossfade();
+    void applyAllParameters (bool forceAll);
+    void reapplyAllParameters();
+    void updateCabinet();
+    void updateRefreshForParameter (const juce::String& name);
+    void setIrFilePath (const juce::String& path);
+
+    // Text parameter (the impulse-response path)
+    void setTextParameter (int index, const juce::String& value) override;
+    void commitTextParameter (int index) override;
+    juce::String getTextParameter (int index) const override;
+    juce::String getTextParameterName (int index) const override;
+    juce::String getTextParameterDefault (int index) const override;
+    int getNumTextParameters() const override { return numTextParameters; }
+
+    //==========================================================================
+    // GUI flags and meters
+    GuiFlags& guiFlags() noexcept { return flags; }
+    bool isCabsetVisible() const noexcept { return flags.cabsetVisible.load (std::memory_order_relaxed); }
+    void markGuiRefreshNeeded() noexcept { GuiFlags::raise (flags.guiRefreshNeeded); }
+    void markPresetNameChanged() noexcept { GuiFlags::raise (flags.presetNameChanged); }
+    void markAbChannelChanged() noexcept { GuiFlags::raise (flags.abChannelChanged); }
+    void markCabAChanged() noexcept { GuiFlags::raise (flags.cabAChanged); }
+    void markCabBChanged() noexcept { GuiFlags::raise (flags.cabBChanged); }
+    void markStereoCabIrChanged() noexcept { GuiFlags::raise (flags.stereoCabIrChanged); }
+    void markMicAChanged() noexcept { GuiFlags::raise (flags.micAChanged); }
+    void markMicBChanged() noexcept { GuiFlags::raise (flags.micBChanged); }
+
+    float getInputMeterLevel() const noexcept { return inputMeterLevel.load (std::memory_order_relaxed); }
+    float getOutputClipLevel() const noexcept { return outputClipLevel.load (std::memory_order_relaxed); }
+    bool areParameterCommitsEnabled() const noexcept { return parameterCommitsEnabled.load (std::memory_order_relaxed); }
+    void setParameterCommitsEnabled (bool enabled) noexcept { parameterCommitsEnabled.store (enabled, std::memory_order_relaxed); }
+    bool isPrepared() const noexcept { return prepared; }
+    int getRampLength() const noexcept { return rampLength; }
+    float getInputMeterDecay() const noexcept { return inputMeterDecay; }
+    float getClipHoldStep() const noexcept { return clipHoldStep; }
+    // Audio-side crossfade state, for inspection between blocks.
+    const ModelCrossfade& getStompCrossfade() const noexcept { return stompCrossfade; }
+    const ModelCrossfade& getAmpCrossfade() const noexcept { return ampCrossfade; }
+
+    //==========================================================================
+    // The modules, in chain order (exposed for the editor and for tests).
+    OldNoiseGate gate;
+    TSStomp tsStomp;
+    CBStomp cbStomp;
+    OCStomp ocStomp;
+    LurioI lurioI;
+    LurioII lurioII;
+    LurioIII lurioIII;
+    OldLurioHesperoneCabinet cabinet;
+    NewAmpIRLoader irLoader;
+    NewAmpLimiter limiter;
+
+    ModuleModel* stompForType (int type) noexcept;
+    ModuleModel* ampForType (int type) noexcept;
+
+private:
+    void createParameters();
+    void initialiseProgramTable();
+    void allocateScratch (int numSamples, bool grow);
+    float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
+    int choiceIndex (int index) const noexcept;
+    bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
+    void runModelStage (ModelCrossfade& crossfade, ModuleModel* (TornavelLurioAudioProcessor::*model) (int),
+                        float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
+
+    std::array<juce::RangedAudioParameter*, numHostParameters> parameters {};
+    std::vector<ParameterInfo> parameterInfos;
+    std::vector<TextParameterInfo> textParameterInfos;
+    std::vector<StaticParameterProperty> staticParameters;
+    std::array<juce::String, numTextParameters> currentTexts;
+    std::array<PresetProgram, numPrograms> programs;
+    int currentProgram = 0;
+
+    GuiFlags flags;
+    std::atomic<bool> parameterCommitsEnabled { false };
+
+    int blockSize = 512;
+    int maxPreparedBlockSize = 0;
+    bool prepared = false;
+    int rampLength = 2048;
+    float rampStep = 1.0f / 2048.0f;
+    float inputMeterDecay = 0.0f;
+    float clipHoldStep = 0.0f;
+    std::atomic<float> inputMeterLevel { 0.0f };
+    std::atomic<float> outputClipLevel { 0.0f };
+    float clipHoldTime = 1.0f;
+    std::atomic<float> clipHoldReset { -1.0f }; // >= 0: the audio thread takes it over as clipHoldTime
+    bool processingOn = true;
+
+    LinearRamp inputGainRamp, mixRamp, outputGainRamp;
+    GainJumpRequest gainJumps;
+    ModelCrossfade stompCrossfade, ampCrossfade;
+    std::vector<float> dryLeft, dryRight, stompCopyLeft, stompCopyRight, ampCopyLeft, ampCopyRight;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TornavelLurioAudioProcessor)
+};
+
+} // namespace lurio

@@ -1,0 +1,315 @@
+// The audio chain: input selection, gate, input volume and meter, stomp and amplifier
+// models with their crossfades, cabinet, impulse-response stage, wet/dry mix with
+// output volume and clip indicator, limiter.
+
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lurio
+{
+
+namespace
+{
+constexpr float silenceThreshold = 1e-15f;
+constexpr float meterFloor = 2e-8f;
+
+inline void copySamples (const float* from, float* to, int n) noexcept
+{
+    std::copy (from, from + n, to);
+}
+
+inline float decayMeter (float level, float decay) noexcept
+{
+    level *= decay;
+    return level < meterFloor ? 0.0f : level;
+}
+} // namespace
+
+void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numIn = std::min (getTotalNumInputChannels(), numChannels);
+    const int numOut = std::min (getTotalNumOutputChannels(), numChannels);
+
+    for (int ch = std::max (0, numIn); ch < numOut; ++ch)
+        buffer.clear (ch, 0, n);
+
+    if (! prepared || n <= 0 || numChannels <= 0)
+        return;
+
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
+    float* left = buffer.getWritePointer (0);
+    const bool stereoOut = numOut > 1;
+    float* right = (numIn > 1 || stereoOut) && numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+    if (right == nullptr && (numIn > 1 || stereoOut))
+        return; // a layout that claims two channels but hands us one: leave it alone
+
+    // The modules hold buffers of the prepared size: run longer blocks in pieces.
+    const int chunk = std::max (1, blockSize);
+    for (int offset = 0; offset < n; offset += chunk)
+    {
+        const int length = std::min (chunk, n - offset);
+        const bool passedThrough = processChunk (left + offset, right != nullptr ? right + offset : nullptr, length,
+                                                 std::max (1, numIn), stereoOut);
+        // Bypassed and faded out: a mono input goes to every output.
+        if (passedThrough && numIn == 1)
+            for (int ch = 1; ch < numOut; ++ch)
+                buffer.copyFrom (ch, offset, buffer, 0, offset, length);
+    }
+}
+
+// Returns true when the chain was bypassed and faded out and the input passed untouched.
+bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int numIn, bool stereoOut)
+{
+    // Requests posted by the control side since the last block.
+    float inputJump = 0.0f, mixJump = 0.0f, outputJump = 0.0f;
+    if (gainJumps.take (inputJump, mixJump, outputJump))
+    {
+        inputGainRamp.jump (inputJump, rampLength);
+        mixRamp.jump (mixJump, rampLength);
+        outputGainRamp.jump (outputJump, rampLength);
+    }
+    const float clipReset = clipHoldReset.exchange (-1.0f, std::memory_order_relaxed);
+    if (clipReset >= 0.0f)
+        clipHoldTime = clipReset;
+    stompCrossfade.applyRequest();
+    ampCrossfade.applyRequest();
+
+    const float bypassValue = parameterValue (param::bypass);
+    processingOn = bypassValue >= 0.5f;
+
+    float meter = inputMeterLevel.load (std::memory_order_relaxed);
+    if (! processingOn)
+    {
+        if (mixRamp.value <= silenceThreshold)
+        {
+            inputMeterLevel.store (0.0f, std::memory_order_relaxed);
+            clipHoldTime = 1.0f;
+            outputClipLevel.store (0.0f, std::memory_order_relaxed);
+            return true;
+        }
+        for (int i = 0; i < n; ++i)
+            meter = decayMeter (meter, inputMeterDecay);
+    }
+
+    // Input channel selection and the gate.
+    const int choice = choiceIndex (param::inChannel);
+    bool stereo = false;
+    if (choice == 1)
+    {
+        if (numIn < 2)
+            std::fill (L, L + n, 0.0f);
+        else
+            copySamples (R, L, n);
+    }
+    else if (choice == 2 && numIn > 1)
+    {
+        for (int i = 0; i < n; ++i)
+            L[i] = (L[i] + R[i]) * 0.5f;
+    }
+
+    float* dryL = dryLeft.data();
+    float* dryR = dryRight.data();
+    if (choice == 3 && numIn >= 2)
+    {
+        stereo = true;
+        copySamples (L, dryL, n);
+        copySamples (R, dryR, n);
+        gate.processStereo (L, R, n);
+    }
+    else
+    {
+        copySamples (L, dryL, n);
+        copySamples (L, dryR, n);
+        gate.processMono (L, n);
+    }
+
+    // Input volume and meter.
+    const float inputTarget = parameterValue (param::inputVol) * 2.0f;
+    if (inputTarget != inputGainRamp.target)
+        inputGainRamp.start (inputTarget, rampStep, rampLength);
+    for (int i = 0; i < n; ++i)
+    {
+        inputGainRamp.advance (rampLength);
+        const float g = inputGainRamp.value;
+        L[i] *= g;
+        float peak = std::abs (L[i]);
+        if (stereoOut)
+        {
+            if (stereo)
+            {
+                R[i] *= g;
+                peak = std::max (peak, std::abs (R[i]));
+            }
+            else
+            {
+                R[i] = 0.0f;
+            }
+        }
+        peak = std::min (peak, 1.0f);
+        if (peak > meter)
+            meter = peak;
+        else
+            meter = decayMeter (meter, inputMeterDecay);
+    }
+    inputMeterLevel.store (meter, std::memory_order_relaxed);
+
+    runModelStage (stompCrossfade, &TornavelLurioAudioProcessor::stompForType, L, R, stereo, n,
+                   stompCopyLeft.data(), stompCopyRight.data());
+    runModelStage (ampCrossfade, &TornavelLurioAudioProcessor::ampForType, L, R, stereo, n,
+                   ampCopyLeft.data(), ampCopyRight.data());
+
+    // Cabinet.
+    bool wide = stereo;
+    if (! wide && parameterValue (param::cabIrType) >= 0.5f && stereoOut)
+    {
+        copySamples (L, R, n);
+        wide = true;
+    }
+    if (parameterValue (param::cabOn1) >= 0.5f || parameterValue (param::cabOn2) >= 0.5f)
+    {
+        if (wide)
+            cabinet.processStereo (L, R, n);
+        else
+            cabinet.processMono (L, n);
+    }
+
+    // Impulse-response stage.
+    if (wide)
+    {
+        irLoader.processStereo (L, R, n);
+    }
+    else if (irLoader.getNumIrChannels() > 1 && stereoOut)
+    {
+        copySamples (L, R, n);
+        wide = true;
+        irLoader.processStereo (L, R, n);
+    }
+    else
+    {
+        irLoader.processMono (L, n);
+    }
+
+    // Wet/dry mix and output volume.
+    const float mixTarget = processingOn ? 1.0f : 0.0f;
+    if (mixTarget != mixRamp.target)
+        mixRamp.start (mixTarget, rampStep, rampLength);
+    const float outputTarget = parameterValue (param::outputVol) * 2.0f;
+    if (outputTarget != outputGainRamp.target)
+        outputGainRamp.start (outputTarget, rampStep, rampLength);
+    for (int i = 0; i < n; ++i)
+    {
+        mixRamp.advance (rampLength);
+        if (mixRamp.value > 1.0f)
+            mixRamp.value = 1.0f;
+        else if (mixRamp.value < silenceThreshold)
+            mixRamp.value = 0.0f;
+        outputGainRamp.advance (rampLength);
+        const float mix = mixRamp.value;
+        const float outGain = outputGainRamp.value;
+        L[i] = (1.0f - mix) * dryL[i] + L[i] * outGain * mix;
+        bool clipped = std::abs (L[i]) > 1.0f;
+        if (wide)
+        {
+            R[i] = (1.0f - mix) * dryR[i] + R[i] * outGain * mix;
+            clipped = clipped || std::abs (R[i]) > 1.0f;
+        }
+        if (clipped)
+            clipHoldTime = 0.0f;
+    }
+
+    // Clip indicator.
+    if (parameterValue (param::limiterOn) >= 0.5f || clipHoldTime >= 1.0f)
+    {
+        outputClipLevel.store (0.0f, std::memory_order_relaxed);
+    }
+    else
+    {
+        clipHoldTime += clipHoldStep;
+        outputClipLevel.store (1.0f, std::memory_order_relaxed);
+    }
+
+    // Limiter.
+    if (wide)
+    {
+        limiter.processStereo (L, R, n);
+    }
+    else
+    {
+        limiter.processMono (L, n);
+        if (stereoOut)
+            copySamples (L, R, n);
+    }
+    return false;
+}
+
+void TornavelLurioAudioProcessor::runModelStage (ModelCrossfade& xf,
+                                                 ModuleModel* (TornavelLurioAudioProcessor::*model) (int),
+                                                 float* L, float* R, bool stereo, int n,
+                                                 float* copyLeft, float* copyRight)
+{
+    const bool active = xf.active;
+    if (active)
+    {
+        copySamples (L, copyLeft, n);
+        if (stereo)
+            copySamples (R, copyRight, n);
+    }
+
+    if (auto* current = (this->*model) (xf.currentType))
+    {
+        if (stereo)
+            current->processStereo (L, R, n);
+        else
+            current->processMono (L, n);
+    }
+
+    if (! active)
+        return;
+
+    if (auto* pending = (this->*model) (xf.pendingType))
+    {
+        if (stereo)
+        {
+            pending->processStereo (copyLeft, copyRight, n);
+        }
+        else
+        {
+            pending->processMono (copyLeft, n);
+            copySamples (copyLeft, copyRight, n);
+        }
+    }
+    else if (! stereo)
+    {
+        copySamples (copyLeft, copyRight, n);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (xf.fade > silenceThreshold)
+        {
+            xf.fade += xf.fadeStep;
+            if (xf.fade <= silenceThreshold)
+            {
+                xf.fade = 0.0f;
+                xf.active = false;
+                xf.currentType = xf.pendingType;
+            }
+        }
+        L[i] = (1.0f - xf.fade) * copyLeft[i] + xf.fade * L[i];
+        if (stereo)
+            R[i] = (1.0f - xf.fade) * copyRight[i] + xf.fade * R[i];
+    }
+}
+
+} // namespace lurio

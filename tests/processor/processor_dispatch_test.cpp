@@ -1,0 +1,231 @@
+#include "processor/ProcessorFixture.h"
+
+using namespace lurio;
+using lurio::test::ProcessorFixture;
+
+namespace
+{
+class DispatchTest : public ProcessorFixture
+{
+protected:
+    bool take (std::atomic<bool>& flag) { return GuiFlags::take (flag); }
+    GuiFlags& flags() { return processor.guiFlags(); }
+};
+} // namespace
+
+TEST_F (DispatchTest, AxisParametersAreForwardedFolded)
+{
+    prepare (2, 2);
+    const struct { float in, out; } cases[] = { { 0.25f, 0.5f }, { 0.5f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f }, { 0.75f, 0.5f } };
+    for (auto c : cases)
+    {
+        set (26, c.in);
+        EXPECT_FLOAT_EQ (c.out, processor.cabinet.getParameter (7)) << c.in;
+        set (35, c.in);
+        EXPECT_FLOAT_EQ (c.out, processor.cabinet.getParameter (16)) << c.in;
+        // The program table keeps the value as given.
+        EXPECT_FLOAT_EQ (c.in, processor.getProgramValue (26));
+    }
+}
+
+TEST_F (DispatchTest, RoutingReachesTheModuleIndices)
+{
+    prepare (2, 2);
+    const struct { int host; ModuleModel* module; int index; } cases[] = {
+        { 3, &processor.gate, 0 },      { 4, &processor.gate, 2 },      { 5, &processor.gate, 3 },
+        { 6, &processor.gate, 4 },      { 8, &processor.tsStomp, 0 },   { 10, &processor.cbStomp, 1 },
+        { 11, &processor.ocStomp, 2 },  { 12, &processor.tsStomp, 3 },  { 13, &processor.lurioI, 0 },
+        { 16, &processor.lurioII, 2 },  { 17, &processor.lurioIII, 3 }, { 18, &processor.lurioI, 4 },
+        { 19, &processor.lurioI, 5 },   { 20, &processor.lurioI, 6 },   { 22, &processor.cabinet, 2 },
+        { 27, &processor.cabinet, 8 },  { 28, &processor.cabinet, 5 },  { 29, &processor.cabinet, 10 },
+        { 30, &processor.cabinet, 9 },  { 31, &processor.cabinet, 11 }, { 36, &processor.cabinet, 17 },
+        { 37, &processor.cabinet, 14 }, { 38, &processor.cabinet, 19 }, { 39, &processor.cabinet, 18 },
+        { 40, &processor.cabinet, 20 }, { 42, &processor.limiter, 0 },  { 43, &processor.irLoader, 0 },
+    };
+    for (auto c : cases)
+    {
+        const float v = processor.parameter (c.host).getValue() > 0.5f ? 0.0f : 1.0f;
+        set (c.host, v);
+        EXPECT_FLOAT_EQ (v, c.module->getParameter (c.index)) << processor.getParameterInfoName (c.host);
+    }
+    // Choices are forwarded snapped: index / (count - 1) exactly.
+    set (15, 0.8f);
+    EXPECT_FLOAT_EQ (1.0f, processor.lurioI.getParameter (1));
+    EXPECT_FLOAT_EQ (0.8f, processor.getProgramValue (15));
+    set (7, 0.4f);
+    EXPECT_FLOAT_EQ (1.0f / 3.0f, processor.lurioIII.getParameter (7));
+}
+
+TEST_F (DispatchTest, StompParametersReachAllThreeStomps)
+{
+    prepare (2, 2);
+    set (10, 0.8f);
+    EXPECT_FLOAT_EQ (0.8f, processor.tsStomp.getParameter (1));
+    EXPECT_FLOAT_EQ (0.8f, processor.cbStomp.getParameter (1));
+    EXPECT_FLOAT_EQ (0.8f, processor.ocStomp.getParameter (1));
+}
+
+TEST_F (DispatchTest, TypeChangeWithCommitsCrossfadesOverN)
+{
+    prepare (2, 2, 44100, 512);
+    runConstant (512, 0.0f, 0.0f);
+    EXPECT_EQ (1, processor.getStompCrossfade().currentType);
+
+    set (9, 1.0f); // stomp "C"
+    runConstant (512, 0.0f, 0.0f);
+    EXPECT_TRUE (processor.getStompCrossfade().active);
+    EXPECT_EQ (2, processor.getStompCrossfade().pendingType);
+    runConstant (1024, 0.0f, 0.0f);
+    EXPECT_TRUE (processor.getStompCrossfade().active);
+
+    // A second change restarts the fade towards the new model.
+    set (9, 0.0f);
+    runConstant (1024, 0.0f, 0.0f);
+    EXPECT_TRUE (processor.getStompCrossfade().active);
+    EXPECT_EQ (0, processor.getStompCrossfade().pendingType);
+    EXPECT_EQ (1, processor.getStompCrossfade().currentType);
+    runConstant (1023, 0.0f, 0.0f);
+    EXPECT_TRUE (processor.getStompCrossfade().active);
+    runConstant (1, 0.0f, 0.0f);
+    EXPECT_FALSE (processor.getStompCrossfade().active);
+    EXPECT_EQ (0, processor.getStompCrossfade().currentType);
+}
+
+TEST_F (DispatchTest, TypeChangeWhileCommitsArePausedSwitchesAtTheNextApply)
+{
+    prepare (2, 2, 44100, 512);
+    processor.setParameterCommitsEnabled (false);
+    set (14, 1.0f); // amp III
+    runConstant (512, 0.0f, 0.0f);
+    EXPECT_FALSE (processor.getAmpCrossfade().active);
+    EXPECT_EQ (0, processor.getAmpCrossfade().currentType);
+
+    processor.applyAllParameters (false);
+    EXPECT_TRUE (processor.areParameterCommitsEnabled());
+    runConstant (16, 0.0f, 0.0f);
+    EXPECT_FALSE (processor.getAmpCrossfade().active);
+    EXPECT_EQ (2, processor.getAmpCrossfade().currentType);
+}
+
+TEST_F (DispatchTest, ProgramIndicesOutOfRangeAreIgnored)
+{
+    prepare (2, 2);
+    processor.setCurrentProgram (5);
+    processor.setCurrentProgram (24);
+    EXPECT_EQ (5, processor.getCurrentProgram());
+    processor.setCurrentProgram (-1);
+    EXPECT_EQ (5, processor.getCurrentProgram());
+}
+
+TEST_F (DispatchTest, ProgramChangePushesTheProgramEvenIntoTheLockedInputChannel)
+{
+    prepare (2, 2);
+    ASSERT_TRUE (processor.isParameterStatic ("inChannel"));
+    auto& program = processor.getProgram (3);
+    program.activeChannel = 1;
+    program.channel[1].values[1] = 1.0f;   // Stereo
+    program.channel[1].values[10] = 0.9f;  // fxDrive
+    program.channel[1].texts[0] = "/nonexistent/cab.wav";
+
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (3, processor.getCurrentProgram());
+    EXPECT_EQ (3, dynamic_cast<juce::AudioParameterChoice&> (processor.parameter (1)).getIndex());
+    EXPECT_FLOAT_EQ (0.9f, processor.parameter (10).getValue());
+    EXPECT_FLOAT_EQ (0.9f, processor.cbStomp.getParameter (1));
+    EXPECT_EQ (juce::String ("/nonexistent/cab.wav"), processor.irLoader.getTextParameter (0));
+    EXPECT_EQ (juce::String ("/nonexistent/cab.wav"), processor.getIrFilePath());
+    EXPECT_TRUE (processor.areParameterCommitsEnabled());
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_TRUE (take (flags().abChannelChanged));
+    EXPECT_TRUE (take (flags().presetNameChanged));
+    EXPECT_TRUE (take (flags().cabAChanged));
+    EXPECT_TRUE (take (flags().irPathChanged));
+}
+
+TEST_F (DispatchTest, RefreshFlagFollowsTheLock)
+{
+    prepare (2, 2);
+    flags().guiRefreshNeeded = true;
+    set (1, 1.0f); // locked inChannel: the flag is cleared
+    EXPECT_FALSE (flags().guiRefreshNeeded.load());
+    set (16, 0.3f);
+    EXPECT_TRUE (flags().guiRefreshNeeded.load());
+    processor.setParameterStatic ("inChannel", false);
+    flags().guiRefreshNeeded = false;
+    set (1, 0.0f);
+    EXPECT_TRUE (flags().guiRefreshNeeded.load());
+}
+
+TEST_F (DispatchTest, CabinetCommitsRaiseTheirFlags)
+{
+    prepare (2, 2);
+    const struct { int host; std::atomic<bool> GuiFlags::*flag; } cases[] = {
+        { 21, &GuiFlags::stereoCabIrChanged }, { 22, &GuiFlags::cabAChanged }, { 23, &GuiFlags::cabAChanged },
+        { 24, &GuiFlags::micAChanged },        { 25, &GuiFlags::micAChanged }, { 31, &GuiFlags::cabBChanged },
+        { 32, &GuiFlags::cabBChanged },        { 33, &GuiFlags::micBChanged }, { 34, &GuiFlags::micBChanged },
+    };
+    for (auto c : cases)
+    {
+        take (flags().*c.flag);
+        set (c.host, processor.parameter (c.host).getValue() > 0.5f ? 0.0f : 1.0f);
+        EXPECT_TRUE (take (flags().*c.flag)) << c.host;
+    }
+    // Paused commits raise nothing.
+    processor.setParameterCommitsEnabled (false);
+    set (22, 0.0f);
+    EXPECT_FALSE (take (flags().cabAChanged));
+}
+
+TEST_F (DispatchTest, TextParameterStoresWhilePausedAndCommitsLater)
+{
+    prepare (2, 2);
+    processor.setParameterCommitsEnabled (false);
+    take (flags().irPathChanged);
+    processor.setTextParameter (0, "/tmp/a.wav");
+    EXPECT_EQ (juce::String ("/tmp/a.wav"), processor.getTextParameter (0));
+    EXPECT_EQ (juce::String ("/tmp/a.wav"), processor.irLoader.getTextParameter (0));
+    EXPECT_FALSE (take (flags().irPathChanged));
+
+    processor.setParameterCommitsEnabled (true);
+    processor.commitTextParameter (0);
+    EXPECT_TRUE (take (flags().irPathChanged));
+
+    processor.setIrFilePath ("/tmp/b.wav");
+    EXPECT_EQ (juce::String ("/tmp/b.wav"), processor.getIrFilePath());
+    EXPECT_TRUE (take (flags().irPathChanged));
+
+    processor.setTextParameter (1, "ignored");
+    EXPECT_TRUE (processor.getTextParameter (1).isEmpty());
+    EXPECT_EQ (juce::String ("irPath"), processor.getTextParameterName (0));
+    EXPECT_TRUE (processor.getTextParameterName (1).isEmpty());
+    EXPECT_EQ (1, processor.getNumTextParameters());
+}
+
+TEST_F (DispatchTest, ReapplyBeforePrepareChangesNothing)
+{
+    processor.reapplyAllParameters();
+    EXPECT_FALSE (flags().cabAChanged.load());
+    EXPECT_FALSE (processor.areParameterCommitsEnabled());
+    // Program change before prepare: values pushed, commits stay paused.
+    processor.setCurrentProgram (2);
+    EXPECT_EQ (2, processor.getCurrentProgram());
+    EXPECT_FALSE (processor.areParameterCommitsEnabled());
+    EXPECT_TRUE (flags().cabsetVisible.load());
+}
+
+TEST_F (DispatchTest, UpdateCabinetEnablesCommits)
+{
+    prepare (2, 2);
+    processor.setParameterCommitsEnabled (false);
+    processor.updateCabinet();
+    EXPECT_TRUE (processor.areParameterCommitsEnabled());
+}
+
+TEST_F (DispatchTest, ApplyAllSetsTheFixedModuleSettings)
+{
+    prepare (2, 2);
+    EXPECT_EQ (0.0f, processor.gate.getParameter (1));       // channels gated independently
+    EXPECT_EQ (1.0f, processor.cabinet.getParameter (0));    // cabinet always on
+    EXPECT_EQ (0.5f, processor.cabinet.getParameter (21));   // mono-build gain
+    EXPECT_FLOAT_EQ (std::abs (2.0f * processor.parameter (26).getValue() - 1.0f), processor.cabinet.getParameter (7));
+}
