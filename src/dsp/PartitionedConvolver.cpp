@@ -23,6 +23,38 @@ int validatedPartitions (int numPartitions, int fftSize, int numSpectra)
 // of the j-th term a block reads: t + k + k(k+1)/2 written, t + j(j+1)/2 read.
 constexpr int writeOffset (int k) noexcept { return k + k * (k + 1) / 2; }
 constexpr int readOffset (int j) noexcept { return j * (j + 1) / 2; }
+
+// Complex products of count bins held as separate real and imaginary arrays.
+LURIO_VECTOR_CLONES
+void multiplyBins (const float* __restrict aRe, const float* __restrict aIm, const float* __restrict bRe,
+                   const float* __restrict bIm, float* __restrict rRe, float* __restrict rIm, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const float re = aRe[k] * bRe[k] - aIm[k] * bIm[k];
+        const float im = aRe[k] * bIm[k] + aIm[k] * bRe[k];
+        rRe[k] = re;
+        rIm[k] = im;
+    }
+}
+
+LURIO_VECTOR_CLONES
+void addInto (float* __restrict sum, const float* __restrict term, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        sum[i] += term[i];
+}
+
+// current[i] += y[i] * scale and freed[i] = y[half + i] * scale, i < half.
+LURIO_VECTOR_CLONES
+void overlapAdd (const float* __restrict y, float* __restrict current, float* __restrict freed, int half,
+                 float scale) noexcept
+{
+    for (int i = 0; i < half; ++i)
+        current[i] += y[i] * scale;
+    for (int i = 0; i < half; ++i)
+        freed[i] = y[half + i] * scale;
+}
 } // namespace
 
 bool PartitionedConvolver::isValidConfiguration (int numPartitions, int fftSize, int numSpectra) noexcept
@@ -129,19 +161,7 @@ void PartitionedConvolver::multiplySpectra (const float* a, const float* b, floa
     result[0] = a[0] * b[0];
     result[half] = a[half] * b[half];
 
-    const float* __restrict aRe = a;
-    const float* __restrict aIm = a + half;
-    const float* __restrict bRe = b;
-    const float* __restrict bIm = b + half;
-    float* __restrict rRe = result;
-    float* __restrict rIm = result + half;
-    for (int k = 1; k < half; ++k)
-    {
-        const float re = aRe[k] * bRe[k] - aIm[k] * bIm[k];
-        const float im = aRe[k] * bIm[k] + aIm[k] * bRe[k];
-        rRe[k] = re;
-        rIm[k] = im;
-    }
+    multiplyBins (a + 1, a + half + 1, b + 1, b + half + 1, result + 1, result + half + 1, half - 1);
 }
 
 void PartitionedConvolver::processBlockOf (Channel& channel) noexcept
@@ -156,14 +176,10 @@ void PartitionedConvolver::processBlockOf (Channel& channel) noexcept
                          channel.active + (size_t) k * n,
                          channel.ring + (size_t) ((t + writeOffset (k)) & ringMask) * n);
 
-    float* __restrict sum = channel.sumSpectrum;
+    float* sum = channel.sumSpectrum;
     std::memcpy (sum, channel.ring + (size_t) (t & ringMask) * n, sizeof (float) * n);
     for (int j = 1; j < numPartitions; ++j)
-    {
-        const float* __restrict term = channel.ring + (size_t) ((t + readOffset (j)) & ringMask) * n;
-        for (size_t i = 0; i < n; ++i)
-            sum[i] += term[i];
-    }
+        addInto (sum, channel.ring + (size_t) ((t + readOffset (j)) & ringMask) * n, fftSize);
 
     processFft.inverse (sum, channel.blockOutput);
 
@@ -172,14 +188,8 @@ void PartitionedConvolver::processBlockOf (Channel& channel) noexcept
     // to the N/2 positions read since the previous block, which are free again.
     // The inverse transform is unscaled; 1/N is a power of two, so scaling here is
     // exact and the same as scaling the transform.
-    const float scale = 1.0f / (float) fftSize;
-    const float* __restrict y = channel.blockOutput;
-    float* __restrict current = channel.output + readPosition;
-    float* __restrict freed = channel.output + ((readPosition + blockLength) & fftMask);
-    for (int i = 0; i < blockLength; ++i)
-        current[i] += y[i] * scale;
-    for (int i = 0; i < blockLength; ++i)
-        freed[i] = y[blockLength + i] * scale;
+    overlapAdd (channel.blockOutput, channel.output + readPosition,
+                channel.output + ((readPosition + blockLength) & fftMask), blockLength, 1.0f / (float) fftSize);
 
     std::fill (channel.inputBlock, channel.inputBlock + blockLength, 0.0f);
 }

@@ -19,6 +19,18 @@
 
 struct fftwf_plan_s;
 
+// The element-wise loops around the transforms (spectrum products, sums, overlap-add,
+// short direct filters) are compiled twice on x86-64, for the baseline instruction
+// set and for AVX2, and the loader picks the one the processor supports. Every
+// output element goes through the same operations in the same order in both
+// versions (lanes are independent and nothing is contracted), so the results are
+// bit-identical on every machine; only the vector width differs.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && ! defined(__clang__)
+ #define LURIO_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define LURIO_VECTOR_CLONES
+#endif
+
 namespace lurio
 {
 

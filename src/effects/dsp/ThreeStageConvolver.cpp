@@ -7,6 +7,31 @@
 namespace lurio
 {
 
+namespace
+{
+// out[i] = sum over k of taps[k] * x[i - k], k = 0 .. numTaps - 1 (numTaps a multiple
+// of four; x[-numTaps + 1 .. count - 1] readable), accumulated in ascending k like a
+// per-sample loop would, but over the whole chunk at once: the inner loop runs across
+// independent outputs, so it vectorises without reordering any sum.
+LURIO_VECTOR_CLONES
+void directFilter (const float* __restrict taps, const float* __restrict x, int numTaps, int count,
+                   float* __restrict out) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = 0.0f;
+    for (int k = 0; k < numTaps; k += 4)
+    {
+        const float t0 = taps[k], t1 = taps[k + 1], t2 = taps[k + 2], t3 = taps[k + 3];
+        const float* x0 = x - k;
+        const float* x1 = x0 - 1;
+        const float* x2 = x0 - 2;
+        const float* x3 = x0 - 3;
+        for (int i = 0; i < count; ++i)
+            out[i] = (((out[i] + t0 * x0[i]) + t1 * x1[i]) + t2 * x2[i]) + t3 * x3[i];
+    }
+}
+} // namespace
+
 ThreeStageConvolver::ThreeStageConvolver()
     : responseLeft (new float[maxResponseLength]()),
       responseRight (new float[maxResponseLength]())
@@ -128,32 +153,16 @@ void ThreeStageConvolver::swapResponse (bool low) noexcept
     state.store (idle, std::memory_order_release);
 }
 
-// out[i] = sum over k of taps[k] * x[i - k], k = 0 .. numTaps - 1, accumulated in
-// ascending k like a per-sample loop would, but over the whole chunk at once so the
-// inner loop runs across independent outputs and vectorises without reordering any
-// sum. The input chunk is appended to the history first; the last numTaps - 1
+// The input chunk is appended to the history, filtered, and the last numTaps - 1
 // inputs are kept for the next chunk.
 template <int numTaps>
 void ThreeStageConvolver::runDirect (History<numTaps>& history, const float* taps, const float* input, int count,
                                      float* out) noexcept
 {
-    static_assert (numTaps % 4 == 0, "the tap loop is unrolled by four");
+    static_assert (numTaps % 4 == 0, "the direct filter is unrolled by four taps");
     float* x = history.samples.data();
     std::copy (input, input + count, x + numTaps - 1);
-
-    float* __restrict d = out;
-    std::fill (d, d + count, 0.0f);
-    for (int k = 0; k < numTaps; k += 4)
-    {
-        const float t0 = taps[k], t1 = taps[k + 1], t2 = taps[k + 2], t3 = taps[k + 3];
-        const float* __restrict x0 = x + numTaps - 1 - k; // x0[i] is the input k samples before i
-        const float* __restrict x1 = x0 - 1;
-        const float* __restrict x2 = x0 - 2;
-        const float* __restrict x3 = x0 - 3;
-        for (int i = 0; i < count; ++i)
-            d[i] = (((d[i] + t0 * x0[i]) + t1 * x1[i]) + t2 * x2[i]) + t3 * x3[i];
-    }
-
+    directFilter (taps, x + numTaps - 1, numTaps, count, out);
     std::memmove (x, x + count, sizeof (float) * (numTaps - 1));
 }
 
