@@ -1,0 +1,223 @@
+#pragma once
+
+// Switching a module's effect in and out with a linear crossfade between the
+// untouched input (dry) and the processed signal (wet).
+//
+// While on, the effect runs alone; while off, the block is left exactly as it came
+// and the effect is not run (its state does not advance). A fade mixes
+// dry * dryGain + wet * wetGain per frame and then steps both gains by 1/fadeLength;
+// a switch reversed mid-fade goes back from the gains it has reached.
+//
+// How a module uses it (one BypassCrossfade member per module):
+//
+//   Control thread (setParameter / commitParameter / applyAllParameters / prepare):
+//     setBlockSize(n, re)       -> fade.allocate (n, re);          // dry buffers
+//     setParameter(0, v)        -> fade.setSwitch (v > 0.5f);       // store only
+//     commitParameter(0)        -> fade.commitSwitch();             // band fade length
+//                                  (or fade.commitSwitch (ownLength) for a module
+//                                   with a fade length of its own)
+//     applyAllParameters()      -> fade.applyAll (rampLengthForRate (sampleRate));
+//
+//   Audio thread (processStereo / processMono):
+//     const bool fadeOutEnded = fade.processStereo (left, right, n,
+//         [this] (float* l, float* r, int count) { runEffectInPlace (l, r, count); });
+//     // processMono: fade.processMono (samples, n, [this] (float* x, int count) {...});
+//
+// Threads: the fade state (state, gains, step) belongs to the audio thread. A commit
+// or applyAll on another thread only posts a request in one atomic word; the audio
+// thread takes it at the start of its next process call (a 0-sample call included)
+// and applies it exactly as if it had happened between the blocks. Requests posted
+// between two blocks compose in order (an applyAll followed by a commit becomes
+// "jump, then fade"), so nothing committed is ever lost, whatever the audio thread
+// is doing at that moment. allocate() runs only while no block is processed (the
+// host never prepares and processes at once).
+//
+// Blocks longer than the dry buffers are processed in pieces of the buffer size
+// (a fading block still counts as one block: its mode is fixed at its start), so
+// nothing is written past a buffer and nothing is allocated on the audio thread. The
+// effect callback therefore sees at most max(allocated size, 64) frames per call.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace lurio
+{
+
+enum class BypassState : int
+{
+    Off = 0,
+    FadingIn = 1,
+    On = 2,
+    FadingOut = 3,
+};
+
+class BypassCrossfade
+{
+public:
+    // Fade length until applyAll gives one (the length of the 44.1/48 kHz band).
+    static constexpr int defaultFadeLength = 2048;
+    // Longest fade accepted; longer requests are shortened to it.
+    static constexpr int maxFadeLength = 1 << 30;
+    // Frames the fade can handle per piece before any buffer is allocated.
+    static constexpr int fallbackFrames = 64;
+
+    BypassCrossfade() noexcept = default;
+    BypassCrossfade (const BypassCrossfade&) = delete;
+    BypassCrossfade& operator= (const BypassCrossfade&) = delete;
+
+    // ---- Control side --------------------------------------------------------
+
+    // The module's setBlockSize/allocateBuffers: with `reallocate`, both dry buffers
+    // are allocated anew with n floats; in every case their first n floats (as far
+    // as the buffers reach) are zeroed. Not while a block is being processed.
+    void allocate (int numSamples, bool reallocate);
+    int getCapacity() const noexcept { return capacity; }
+
+    // Stores the switch as set; nothing is heard until a commit or applyAll.
+    void setSwitch (bool on) noexcept { isOn.store (on, std::memory_order_relaxed); }
+    bool isSwitchOn() const noexcept { return isOn.load (std::memory_order_relaxed); }
+    bool wasSwitchOn() const noexcept { return wasOn.load (std::memory_order_relaxed); }
+
+    // When the switch differs from the last committed one: fade in (switched on) or
+    // out (switched off) from the current gains over `fadeLength` frames (at least 1).
+    // Returns true when a fade was requested.
+    bool commitSwitch (int fadeLength) noexcept;
+    // The same with the fade length last given to applyAll.
+    bool commitSwitch() noexcept { return commitSwitch (bandFadeLength.load (std::memory_order_relaxed)); }
+
+    // Ends any fade at once in the state of the switch (on: wet 1, dry 0; off: dry 1,
+    // wet 0) and makes `fadeLength` (at least 1) the length of later fades.
+    void applyAll (int fadeLength) noexcept;
+
+    // ---- Audio side ----------------------------------------------------------
+
+    // Run `effect (left, right, count)` on the block, crossfaded with the dry input
+    // as the state requires. Returns true when the block was a fading block and the
+    // fade-out ended in it (the module may then reset its effect state).
+    template <typename Effect>
+    bool processStereo (float* left, float* right, int numSamples, Effect&& effect) noexcept;
+
+    // Mono: `effect (samples, count)`.
+    template <typename Effect>
+    bool processMono (float* samples, int numSamples, Effect&& effect) noexcept;
+
+    // The audio side's view, as of the last process call. Reading them from another
+    // thread while blocks run gives a recent value, nothing more.
+    BypassState getState() const noexcept { return (BypassState) state.load (std::memory_order_relaxed); }
+    float getWetGain() const noexcept { return wetGain.load (std::memory_order_relaxed); }
+    float getDryGain() const noexcept { return dryGain.load (std::memory_order_relaxed); }
+    int getFadeLength() const noexcept { return fadeLength.load (std::memory_order_relaxed); }
+    float getFadeStep() const noexcept { return 1.0f / (float) getFadeLength(); }
+
+    static int clampFadeLength (long long length) noexcept
+    {
+        return length < 1 ? 1 : (length > maxFadeLength ? maxFadeLength : (int) length);
+    }
+
+private:
+    // Request word: bits 0..31 fade length, then the flags below. Zero = nothing pending.
+    static constexpr uint64_t hasJump = 1ull << 32;
+    static constexpr uint64_t jumpOn = 1ull << 33;
+    static constexpr uint64_t hasFade = 1ull << 34;
+    static constexpr uint64_t fadeIn = 1ull << 35;
+    static constexpr uint64_t lengthMask = 0xffffffffull;
+
+    template <typename Compose>
+    void post (Compose&& compose) noexcept;
+
+    // Audio side: take over the pending request, if any.
+    void takeRequest() noexcept;
+
+    // Mixes frames [0, count) of one channel pair with the running gains; returns
+    // with the gains and state advanced. `right` and `dryR` may be null (mono).
+    void mixFrames (float* left, float* right, const float* dryL, const float* dryR, int count) noexcept;
+
+    template <typename RunPiece>
+    bool processBlock (int numSamples, RunPiece&& runPiece) noexcept;
+
+    // Control side.
+    std::atomic<bool> isOn { false };
+    std::atomic<bool> wasOn { false };
+    std::atomic<int> bandFadeLength { defaultFadeLength };
+    std::atomic<uint64_t> pending { 0 };
+
+    // Audio side (atomic only so that tests and meters may look at them).
+    std::atomic<int> state { (int) BypassState::Off };
+    std::atomic<float> wetGain { 0.0f };
+    std::atomic<float> dryGain { 1.0f };
+    std::atomic<int> fadeLength { defaultFadeLength };
+    float fadeStep = 1.0f / (float) defaultFadeLength;
+
+    // Dry copies of the input while fading.
+    std::unique_ptr<float[]> dryLeft, dryRight;
+    int capacity = 0;
+    float fallbackLeft[fallbackFrames] = {};
+    float fallbackRight[fallbackFrames] = {};
+};
+
+// ---- Template bodies ---------------------------------------------------------
+
+template <typename RunPiece>
+bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece) noexcept
+{
+    takeRequest();
+    if (numSamples <= 0)
+        return false;
+
+    const auto startState = getState();
+    if (startState == BypassState::Off)
+        return false;
+
+    const bool fading = startState != BypassState::On;
+    float* dryL = capacity > 0 ? dryLeft.get() : fallbackLeft;
+    float* dryR = capacity > 0 ? dryRight.get() : fallbackRight;
+    const int piece = capacity > 0 ? capacity : fallbackFrames;
+
+    for (int offset = 0; offset < numSamples; offset += piece)
+    {
+        const int count = numSamples - offset < piece ? numSamples - offset : piece;
+        runPiece (offset, count, fading, dryL, dryR);
+    }
+    return fading && getState() == BypassState::Off;
+}
+
+template <typename Effect>
+bool BypassCrossfade::processStereo (float* left, float* right, int numSamples, Effect&& effect) noexcept
+{
+    return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float* dryR) {
+        float* l = left + offset;
+        float* r = right + offset;
+        if (! fading)
+        {
+            effect (l, r, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            dryL[i] = l[i];
+            dryR[i] = r[i];
+        }
+        effect (l, r, count);
+        mixFrames (l, r, dryL, dryR, count);
+    });
+}
+
+template <typename Effect>
+bool BypassCrossfade::processMono (float* samples, int numSamples, Effect&& effect) noexcept
+{
+    return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float*) {
+        float* x = samples + offset;
+        if (! fading)
+        {
+            effect (x, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            dryL[i] = x[i];
+        effect (x, count);
+        mixFrames (x, nullptr, dryL, nullptr, count);
+    });
+}
+
+} // namespace lurio
