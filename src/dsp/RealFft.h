@@ -24,8 +24,11 @@ struct fftwf_plan_s;
 // set and for AVX2, and the loader picks the one the processor supports. Every
 // output element goes through the same operations in the same order in both
 // versions (lanes are independent and nothing is contracted), so the results are
-// bit-identical on every machine; only the vector width differs.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && ! defined(__clang__)
+// bit-identical on every machine; only the vector width differs. Sanitizer builds
+// keep one version: the loader runs the version choosers before the sanitizer's
+// run-time is set up, and instrumented choosers crash there.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && ! defined(__clang__) \
+    && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define LURIO_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define LURIO_VECTOR_CLONES
