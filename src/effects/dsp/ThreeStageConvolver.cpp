@@ -57,19 +57,29 @@ void ThreeStageConvolver::initialise()
 {
     const std::lock_guard<std::mutex> lock (builderMutex);
     claimForWriting();
-    std::fill (responseLeft.get(), responseLeft.get() + maxResponseLength, 0.0f);
-    std::fill (responseRight.get(), responseRight.get() + maxResponseLength, 0.0f);
-    directTapsLeft.fill (0.0f);
-    directTapsRight.fill (0.0f);
+    clearResponse();
     state.store (idle, std::memory_order_release);
 }
 
 void ThreeStageConvolver::prepare()
 {
     clearState();
-    initialise();
+    // The engine resets clear the pending spectra too, so they happen under the same
+    // claim as the response: a build on another thread waits instead of being torn.
+    const std::lock_guard<std::mutex> lock (builderMutex);
+    claimForWriting();
+    clearResponse();
     for (auto* engine : { &engine128, &engine1024, &engine256, &engine2048 })
         engine->reset();
+    state.store (idle, std::memory_order_release);
+}
+
+void ThreeStageConvolver::clearResponse() noexcept
+{
+    std::fill (responseLeft.get(), responseLeft.get() + maxResponseLength, 0.0f);
+    std::fill (responseRight.get(), responseRight.get() + maxResponseLength, 0.0f);
+    directTapsLeft.fill (0.0f);
+    directTapsRight.fill (0.0f);
 }
 
 // Takes the response arrays and pending spectra for writing. Only a pick-up that is

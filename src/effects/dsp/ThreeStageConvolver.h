@@ -92,6 +92,7 @@ private:
     };
 
     void claimForWriting();   // with builderMutex held
+    void clearResponse() noexcept;
     void loadEngines() noexcept;
     void swapResponse (bool low) noexcept; // commits the engines of the rate in use
 

@@ -256,87 +256,131 @@ TEST (ThreeStageConvolver, AResponseSwapTakesEffectAtABlockBoundary)
     EXPECT_GT (std::abs (b[3000] - a[3000]), 1e-3f);
 }
 
+namespace
+{
+// Numbered builds for the threading tests: build b (b >= 1) is a fixed random
+// response scaled by b on the left and by -b on the right, so an impulse answer tells
+// which build is playing and whether it is one complete build.
+struct NumberedBuilds
+{
+    std::vector<float> base = [] {
+        auto v = randomSignal (fullLength, 17u, 0.5f);
+        v[0] = 1.0f;
+        return v;
+    }();
+
+    void load (ThreeStageConvolver& convolver, int b) const
+    {
+        std::vector<float> left (base.size()), right (base.size());
+        for (size_t k = 0; k < base.size(); ++k)
+        {
+            left[k] = (float) b * base[k];
+            right[k] = -(float) b * base[k];
+        }
+        convolver.loadResponse (left.data(), right.data(), fullLength);
+    }
+
+    // Audio side: silence long enough to empty the engines, then an impulse at the
+    // start of a call of 2048. Every engine transforms the impulse's block within
+    // that call (their blocks are at most 1024 long), so the whole answer, over this
+    // and the next calls, shows the response taken at the start of the impulse's
+    // call. Returns the build number (0: silence), or -1 when the answer is not
+    // exactly one build.
+    int identify (ThreeStageConvolver& convolver) const
+    {
+        const size_t used = (size_t) convolver.getResponseLength();
+        std::vector<float> left (used + 2048, 0.0f), right (used + 2048, 0.0f);
+        runStereo (convolver, left, right, 2048);
+        left.assign (used, 0.0f);
+        right.assign (used, 0.0f);
+        left[0] = right[0] = 1.0f;
+        runStereo (convolver, left, right, 2048);
+
+        const float scale = left[0] / 0.2f;
+        const int b = (int) std::lround (scale);
+        const float tolerance = 2e-6f * (float) (std::abs (b) + 1);
+        if (b < 0 || std::abs (scale - (float) b) > 50.0f * tolerance)
+            return -1;
+        for (size_t n = 0; n < used; ++n)
+        {
+            const float expected = 0.2f * (float) b * base[n];
+            if (std::abs (left[n] - expected) > tolerance || std::abs (right[n] + expected) > tolerance)
+                return -1;
+        }
+        return b;
+    }
+};
+} // namespace
+
 // Two builder threads keep handing new responses over while the audio thread runs.
 // Every impulse the audio thread sends must be answered by exactly one complete
 // response (never a mix of two builds, never a half-written one), and once the
 // builders stop an impulse gives exactly the last build.
 TEST (ThreeStageConvolver, HandOverUnderTwoBuildersAndARunningAudioThread)
 {
-    const auto base = [] {
-        auto v = randomSignal (fullLength, 17u, 0.5f);
-        v[0] = 1.0f;
-        return v;
-    }();
-    // Build number b (b >= 1) is base scaled by b; odd builds on one thread, even on the other.
-    auto buildResponse = [&base] (int b, float sign) {
-        std::vector<float> h (base.size());
-        for (size_t k = 0; k < base.size(); ++k)
-            h[k] = sign * (float) b * base[k];
-        return h;
-    };
-
+    const NumberedBuilds builds;
     for (float rate : { 48000.0f, 96000.0f })
     {
         SCOPED_TRACE ("rate " + std::to_string ((int) rate));
         auto convolver = makeConvolver (rate);
-        const int used = convolver->getResponseLength();
         std::atomic<bool> stopBuilding { false };
         std::atomic<int> lastBuild[2] = { { 0 }, { 0 } };
 
+        // Odd builds on one thread, even ones on the other.
         std::vector<std::thread> builders;
         for (int which = 0; which < 2; ++which)
             builders.emplace_back ([&, which] {
                 for (int i = 0; ! stopBuilding.load(); ++i)
                 {
                     const int b = 2 * i + 1 + which;
-                    const auto left = buildResponse (b, 1.0f);
-                    const auto right = buildResponse (b, -1.0f);
-                    convolver->loadResponse (left.data(), right.data(), fullLength);
+                    builds.load (*convolver, b);
                     lastBuild[which].store (b);
                 }
             });
 
-        // The audio thread: silence long enough to empty the engines, then an
-        // impulse at the start of a block of 2048. Every engine transforms the
-        // impulse's block within that call (their blocks are at most 1024 long), so
-        // the whole answer, over this and the next calls, shows the response that was
-        // taken at the start of the impulse's call.
-        int answersChecked = 0, mixedAnswers = 0;
-        auto checkAnswer = [&] {
-            std::vector<float> left ((size_t) used + 2048, 0.0f), right ((size_t) used + 2048, 0.0f);
-            runStereo (*convolver, left, right, 2048);
-            left.assign ((size_t) used, 0.0f);
-            right.assign ((size_t) used, 0.0f);
-            left[0] = right[0] = 1.0f;
-            runStereo (*convolver, left, right, 2048);
-
-            const float scale = left[0] / 0.2f; // the build number, or 0 before any build
-            const int b = (int) std::lround (scale);
-            bool consistent = std::abs (scale - (float) b) < 1e-4f * (float) (b + 1);
-            for (size_t n = 0; n < (size_t) used && consistent; ++n)
-            {
-                const float expected = 0.2f * (float) b * base[n];
-                consistent = std::abs (left[n] - expected) <= 2e-6f * (float) (b + 1)
-                             && std::abs (right[n] + expected) <= 2e-6f * (float) (b + 1);
-            }
-            ++answersChecked;
-            if (! consistent)
-                ++mixedAnswers;
-            return b;
-        };
-
+        int mixedAnswers = 0;
         std::set<int> heard;
-        while (answersChecked < 300)
-            heard.insert (checkAnswer());
+        for (int answer = 0; answer < 300; ++answer)
+        {
+            const int b = builds.identify (*convolver);
+            mixedAnswers += b < 0 ? 1 : 0;
+            heard.insert (b);
+        }
         stopBuilding.store (true);
         for (auto& builder : builders)
             builder.join();
 
-        const int finalBuild = checkAnswer();
-        EXPECT_EQ (mixedAnswers, 0) << "of " << answersChecked << " answers";
+        const int finalBuild = builds.identify (*convolver);
+        EXPECT_EQ (mixedAnswers, 0) << "of 300 answers";
         EXPECT_GT (heard.size(), 50u) << "too few hand-overs happened to test anything";
         EXPECT_TRUE (finalBuild == lastBuild[0].load() || finalBuild == lastBuild[1].load()) << finalBuild;
         EXPECT_FALSE (convolver->isResponsePending());
+    }
+}
+
+// A prepare (which clears the engines' pending spectra) racing with a build on
+// another thread: afterwards the stage holds either nothing or one complete build.
+TEST (ThreeStageConvolver, PrepareRacingWithABuildLeavesNoTornResponse)
+{
+    const NumberedBuilds builds;
+    auto convolver = makeConvolver (44100.0f);
+    for (int round = 1; round <= 200; ++round)
+    {
+        std::atomic<int> waiting { 2 };
+        auto startTogether = [&waiting] {
+            waiting.fetch_sub (1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+        };
+        std::thread builder ([&] {
+            startTogether();
+            builds.load (*convolver, round);
+        });
+        startTogether();
+        convolver->prepare();
+        builder.join();
+        const int b = builds.identify (*convolver);
+        ASSERT_TRUE (b == 0 || b == round) << "round " << round << " heard " << b;
     }
 }
 
