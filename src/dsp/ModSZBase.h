@@ -77,10 +77,11 @@ public:
         ModSZBase::clearState();
     }
 
-    // Sets L by sample-rate band; neither redesigns nor restarts a ramp.
+    // Sets L by sample-rate band for the ramps that later commits start; neither
+    // redesigns nor touches a ramp in progress (it keeps the length it started with, so
+    // a rate change can never stretch a ramp past its target).
     void setSampleRate (float hz) override
     {
-        absorbDesigns();
         SZBase::setSampleRate (hz);
         rampLength = rampLengthFor (hz);
         inverseRampLength = 1.0 / (double) rampLength;
@@ -111,6 +112,7 @@ public:
 
         current = start = delta = SZCoefficients<N>();
         stepCount = 0;
+        runLength = rampLength;
         awaitingFirstDesign = true;
         holdingDesign = false;
     }
@@ -175,10 +177,12 @@ public:
                 delta.b[k] = (target.b[k] - current.b[k]) * inverseRampLength;
         }
         stepCount = 0;
+        runLength = rampLength;
     }
 
     // The audio thread's view (read it there): the coefficients in use, the design they
-    // ramp toward, the unnormalised a0 of that design, and the ramp position.
+    // ramp toward, the unnormalised a0 of that design, the length of the next ramp and
+    // the position in the present one.
     const SZCoefficients<N>& getCurrentCoefficients() const noexcept { return current; }
     const SZCoefficients<N>& getTargetCoefficients() const noexcept { return designs.latest().coeffs; }
     double getA0() const noexcept { return designs.latest().a0; }
@@ -204,22 +208,22 @@ protected:
             current = firstDesign.coeffs;
             awaitingFirstDesign = false;
             if constexpr (Kind == SZRamp::interpolated)
-                stepCount = rampLength;
+                stepCount = runLength;
         }
         if constexpr (Kind == SZRamp::interpolated)
-            if (stepCount < rampLength && designs.hasFresh())
-                stepCount = rampLength;
+            if (stepCount < runLength && designs.hasFresh())
+                stepCount = runLength;
     }
 
     // One ramp step per sample (shared by both channels).
     void advanceRamp() noexcept
     {
         absorbDesigns();
-        if (stepCount >= rampLength)
+        if (stepCount >= runLength)
             return;
 
         const int n = ++stepCount;
-        if (n == rampLength)
+        if (n == runLength)
         {
             // Land exactly on the newest design (an accumulated ramp is not held by a
             // queued design, so it lands on that one).
@@ -251,8 +255,9 @@ protected:
     SZCoefficients<N> current, start, delta;
     SZHistory<N> left, right;
     int stepCount = 0;
-    int rampLength = 2048;
+    int rampLength = 2048;                   // L for the next commit, by rate band
     double inverseRampLength = 1.0 / 2048.0;
+    int runLength = 2048;                    // L of the ramp in progress
     bool awaitingFirstDesign = true;
     bool holdingDesign = false; // a taken design waits for its commit
 
