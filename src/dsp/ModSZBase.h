@@ -36,6 +36,12 @@
 // Suffixes: "y" ramps by interpolation (current = start + n*delta), "x" by accumulated
 // deltas (current += delta); "TII" runs the transposed direct form II. Direct-form-I
 // outputs are rounded to 32-bit float precision (the recursion keeps 64 bits).
+// The TII form has no anti-denormal offset: fed silence, its state decays into subnormal
+// numbers and stays there unless the audio thread flushes denormals to zero.
+//
+// Interpolating coefficients is only as safe as the designs are close: between two
+// stable high-order designs far apart (a 5th-order low-pass moved from 250 Hz to 3 kHz)
+// the intermediate sets can be unstable. Check a network's extreme knob positions.
 //
 // Thread hand-over: designs travel to the audio thread through a triple buffer, so the
 // audio thread always ramps toward a complete coefficient set, even when designs arrive

@@ -77,7 +77,9 @@ public:
 
 // Offset added and removed around every direct-form output: anything smaller than half
 // an ulp of 1e-20 (about 7.5e-37) becomes exactly 0, so decaying recursions never turn
-// into subnormal numbers.
+// into subnormal numbers. A fast filter then settles on exact zeros; a slow one (poles
+// crowding z = 1) may keep circling at a few multiples of that ulp (2^-119 ~ 1.5e-36,
+// up to ~1e-26 for 5th order), which is harmless.
 constexpr double szAntiDenormal = 1e-20;
 
 // Designs the digital section for (den, num) at sampleRate. Returns false, leaving the
