@@ -1,18 +1,59 @@
 #pragma once
 
-// Look-ahead limiter (placeholder: passes the signal through until the limiter lands).
+// Look-ahead limiter: the last module of the chain. Delays the signal by W - 1
+// samples (W by rate band, about 0.25 ms) and keeps it below -0.1 dB; switched in and
+// out with the band-length crossfade. While off, the rings keep what they hold and
+// resume from it when switched on again.
+//
+// Thread hand-over: the rate (hence the window and coefficients), the switch and the
+// clearing of the rings (prepare) are taken by the audio thread at the start of its
+// next block.
 
-#include "processor/PassThroughModule.h"
+#include <atomic>
+
+#include "effects/dsp/BypassCrossfade.h"
+#include "effects/dsp/LookAheadLimiter.h"
+#include "processor/ModuleModel.h"
 
 namespace lurio
 {
 
 inline constexpr ModuleParameterSpec limiterParameterTable[] = { { "onBypass", 0.0f } };
 
-class NewAmpLimiter : public PassThroughModule<1>
+class NewAmpLimiter : public ModuleModel
 {
 public:
-    NewAmpLimiter() : PassThroughModule ("New Amp Limiter", limiterParameterTable) {}
+    NewAmpLimiter();
+
+    void setSampleRate (float hz) override;
+    void update() override;
+    void clearState() override;
+
+    void processStereo (float* left, float* right, int numSamples) override;
+    void processMono (float* samples, int numSamples) override;
+
+    void setParameter (int index, float value) override;
+    void commitParameter (int index) override;
+    float getParameterDefault (int index) const override { return specDefault (limiterParameterTable, index); }
+    const char* getParameterName (int index) const override { return specName (limiterParameterTable, index); }
+    void setBlockSize (int numSamples, bool reallocate) override;
+    void allocateBuffers (int numSamples, bool reallocate) override;
+    void applyAllParameters() override;
+
+    // Window length W for the rate last set, and the delay it gives (W - 1 samples).
+    int getWindowLength() const noexcept { return limiterWindowForRate (sampleRate); }
+    int getLatencySamples() const noexcept { return getWindowLength() - 1; }
+    const BypassCrossfade& getFade() const noexcept { return fade; }
+
+private:
+    void beginBlock() noexcept;
+
+    std::atomic<float> requestedRate { 44100.0f };
+    std::atomic<bool> clearRequested { false };
+
+    BypassCrossfade fade;
+    LookAheadLimiter core; // audio thread
+    float appliedRate = 44100.0f;
 };
 
 } // namespace lurio

@@ -1,0 +1,89 @@
+#include "effects/NewAmpLimiter.h"
+
+#include "dsp/SampleRateBands.h"
+
+namespace lurio
+{
+
+NewAmpLimiter::NewAmpLimiter()
+{
+    setName ("New Amp Limiter");
+    allocateValues (1);
+    for (int i = 0; i < getNumParameters(); ++i)
+        setParameter (i, getParameterDefault (i));
+    clearState();
+    initialise();
+}
+
+void NewAmpLimiter::setSampleRate (float hz)
+{
+    sampleRate = hz;
+    requestedRate.store (hz, std::memory_order_release);
+}
+
+void NewAmpLimiter::setParameter (int index, float value)
+{
+    if (storeValue (index, value) && index == 0)
+        fade.setSwitch (value > 0.0f);
+}
+
+void NewAmpLimiter::commitParameter (int index)
+{
+    if (index == 0)
+        fade.commitSwitch();
+}
+
+void NewAmpLimiter::update()
+{
+    fade.commitSwitch();
+}
+
+void NewAmpLimiter::clearState()
+{
+    // The rings belong to the audio thread: it clears them at its next block.
+    clearRequested.store (true, std::memory_order_release);
+}
+
+void NewAmpLimiter::setBlockSize (int numSamples, bool reallocate)
+{
+    blockSize = numSamples;
+    allocateBuffers (numSamples, reallocate);
+}
+
+void NewAmpLimiter::allocateBuffers (int numSamples, bool reallocate)
+{
+    fade.allocate (numSamples, reallocate);
+}
+
+void NewAmpLimiter::applyAllParameters()
+{
+    fade.applyAll (rampLengthForRate (sampleRate));
+    update();
+}
+
+void NewAmpLimiter::beginBlock() noexcept
+{
+    // A new rate: window, ceiling and coefficients (a few dozen multiplies).
+    const float rate = requestedRate.load (std::memory_order_acquire);
+    if (rate != appliedRate)
+    {
+        appliedRate = rate;
+        core.setSetup (limiterSetupForRate (rate));
+    }
+    if (clearRequested.load (std::memory_order_relaxed) && clearRequested.exchange (false, std::memory_order_acquire))
+        core.clear();
+}
+
+void NewAmpLimiter::processStereo (float* left, float* right, int numSamples)
+{
+    beginBlock();
+    fade.processStereo (left, right, numSamples, [this] (float* l, float* r, int n) { core.processStereo (l, r, n); });
+}
+
+void NewAmpLimiter::processMono (float* samples, int numSamples)
+{
+    beginBlock();
+    fade.processMono (samples, numSamples, [this] (float* x, int n) { core.processMono (x, n); });
+}
+
+} // namespace lurio
