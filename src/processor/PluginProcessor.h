@@ -18,6 +18,7 @@
 #include "dsp/SampleRateBands.h"
 #include "processor/ModuleModel.h"
 #include "processor/Parameters.h"
+#include "processor/StateXml.h"
 
 namespace lurio
 {
@@ -65,9 +66,32 @@ public:
     }
 
     //==========================================================================
-    // State (see ProcessorState.cpp)
+    // Stored state and preset files (ProcessorState.cpp, StateWriter.cpp, StateReaders.cpp)
+
+    // Written into every document and checked when a preset file is loaded.
+    // Fixed for the life of the product: changing it orphans every saved preset.
+    static constexpr const char* deviceProductID = "com.brevin.tornavellurio";
+
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock&) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    // All 24 programs (false) or the current channel as a preset file (true).
+    std::unique_ptr<juce::XmlElement> createPatchXml (bool currentProgramOnly) const;
+    // Both channels of the current program.
+    std::unique_ptr<juce::XmlElement> createProgramXml() const;
+
+    // Result codes of loadPresetFile.
+    enum PresetLoadResult
+    {
+        presetNotLoaded = 0,
+        presetLoaded = 1,
+        presetForAnotherProduct = 2,
+        presetFromNewerVersion = 4
+    };
+    int loadPresetFile (const juce::String& path);
+    bool differsFromPresetFile (const juce::String& path);
 
     //==========================================================================
     // Parameter table and programs
@@ -161,6 +185,24 @@ public:
     ModuleModel* ampForType (int type) noexcept;
 
 private:
+    using PresetVersion = statexml::PresetVersion;
+    enum class PatchMode { bank, preset };
+
+    // Where the converters of the older binary programs and banks plug in: a
+    // chunk of one of their record sizes is offered first, and read as XML
+    // when it is declined (false).
+    bool convertLegacyChunk (const void* data, int sizeInBytes, bool bank);
+
+    void restoreState (std::unique_ptr<juce::XmlElement> document, bool bank);
+    int readPatchXml (const juce::XmlElement& root, PatchMode mode, PresetVersion version);
+    void readProgramXml (const juce::XmlElement& root, PresetVersion version);
+    void readChannelValues (const juce::XmlElement* first, PresetProgram& program, int channel, PresetVersion version);
+    void applyPresetValues (const juce::XmlElement* first, PresetVersion version);
+    bool differsFromPatchXml (const juce::XmlElement* root, PresetVersion version) const;
+    void readStaticParameters (const juce::XmlElement* first);
+    void writeChannelValues (juce::XmlElement& parent, int program, int channel) const;
+    void writeStaticParameters (juce::XmlElement& root) const;
+
     void createParameters();
     void initialiseProgramTable();
     void allocateScratch (int numSamples, bool grow);
@@ -177,6 +219,8 @@ private:
     std::array<juce::String, numTextParameters> currentTexts;
     std::array<PresetProgram, numPrograms> programs;
     int currentProgram = 0;
+    // The document of the latest state restore, preset load or comparison.
+    std::unique_ptr<juce::XmlElement> lastParsedDocument;
 
     GuiFlags flags;
     std::atomic<bool> parameterCommitsEnabled { false };

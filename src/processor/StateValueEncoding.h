@@ -1,0 +1,43 @@
+#pragma once
+
+// Text encoding of one normalised parameter value in the stored documents:
+// the `type` attribute and the element text a value is written as, and the
+// value read back from such a text.
+
+#include <optional>
+
+#include <juce_core/juce_core.h>
+
+#include "processor/Parameters.h"
+
+namespace lurio::statexml
+{
+
+struct EncodedValue
+{
+    const char* type;   // "boolean" or "number"
+    juce::String text;
+};
+
+// Bool: "true"/"false"; choice: the item index (ties to even); float: five
+// decimals. A non-finite stored value is written as 0 of its kind, so a
+// document never carries "nan" or "inf".
+EncodedValue encodeValue (const ParameterInfo& info, float value);
+
+// 1 when the text, trimmed at both ends, is exactly "true" (case-sensitive).
+float readBoolText (const juce::String& text) noexcept;
+
+// The value a text stands for, or nothing when the descriptor has no steps
+// (negative numSteps) or the reading is not finite ("nan", "inf", "1e99").
+// Choices read back as index / (numSteps + 0.000001), floats as number / numSteps.
+std::optional<float> readValueText (const ParameterInfo& info, const juce::String& text) noexcept;
+
+// The same number / numSteps without the choice offset: what the preset
+// comparison measures a file value as. Nothing for non-finite readings.
+std::optional<float> readComparisonText (const ParameterInfo& info, const juce::String& text) noexcept;
+
+// The oversampling entry of the oldest documents is a Bool: "true" meant the
+// second item ("2 x", stored just below 1/3), anything else the first.
+float readLegacyOversamplingText (const juce::String& text) noexcept;
+
+} // namespace lurio::statexml
