@@ -127,6 +127,18 @@ void PartitionedConvolver::clearBuffers() noexcept
     std::memset (storage, 0, sizeof (float) * (2 * perChannel + (size_t) fftSize));
 }
 
+void PartitionedConvolver::resetProcessing() noexcept
+{
+    blockCounter = 0;
+    readPosition = 0;
+    inputCount = 0;
+    // Per channel the active spectra, the ring and the five work buffers follow each
+    // other in storage.
+    const size_t count = ((size_t) numPartitions + (size_t) numSpectra + 5) * (size_t) fftSize;
+    for (Channel* channel : { &left, &right })
+        std::memset (channel->active, 0, sizeof (float) * count);
+}
+
 void PartitionedConvolver::loadImpulseLeft (const float* response, int offset) noexcept
 {
     loadImpulse (left, response, offset);

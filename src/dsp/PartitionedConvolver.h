@@ -43,6 +43,10 @@ public:
     // Zeroes every buffer, the pending and active spectra included: afterwards the
     // engine holds no response and outputs silence until the next load and commit.
     void clearBuffers() noexcept;
+    // Rewinds and zeroes everything processing runs with (input, ring, output and the
+    // active spectra) but keeps the pending spectra, so a response loaded meanwhile is
+    // still there for the next commit. Audio thread.
+    void resetProcessing() noexcept;
 
     // Fill one channel's pending spectra from response[offset .. offset + P*N/2 - 1];
     // the array must hold that many samples. Audio keeps the active set meanwhile.

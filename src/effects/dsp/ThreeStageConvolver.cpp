@@ -61,6 +61,22 @@ void ThreeStageConvolver::initialise()
     state.store (idle, std::memory_order_release);
 }
 
+void ThreeStageConvolver::discardPendingBuild()
+{
+    const std::lock_guard<std::mutex> lock (builderMutex);
+    claimForWriting();
+    state.store (idle, std::memory_order_release);
+}
+
+void ThreeStageConvolver::resetProcessing() noexcept
+{
+    clearState();
+    directTapsLeft.fill (0.0f);
+    directTapsRight.fill (0.0f);
+    for (auto* engine : { &engine128, &engine1024, &engine256, &engine2048 })
+        engine->resetProcessing();
+}
+
 void ThreeStageConvolver::prepare()
 {
     clearState();

@@ -63,6 +63,16 @@ public:
     // another build runs.
     void loadResponse (const float* left, const float* right, int numSamples);
 
+    // For owners whose prepare may run while blocks are processed. The control side
+    // drops a build that has not been picked up yet (discardPendingBuild); the audio
+    // thread then, at the start of its next block and before convolving, clears what
+    // prepare clears on its side (resetProcessing: input histories, direct taps, the
+    // engines' running state and active responses). The engines' pending spectra are
+    // kept, so a build made after the discard is picked up as usual: when both calls
+    // happen between blocks, the result equals prepare().
+    void discardPendingBuild();
+    void resetProcessing() noexcept;
+
     // True while a finished build waits for the audio thread.
     bool isResponsePending() const noexcept { return state.load (std::memory_order_acquire) == ready; }
 
