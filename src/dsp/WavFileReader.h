@@ -1,0 +1,169 @@
+#pragma once
+
+// Reads RIFF/WAVE impulse-response files: integer PCM of 16, 24 or 32 bits and 32-bit
+// IEEE float, mono or stereo, into interleaved 64-bit floats.
+//
+// Locating the chunks: the file is scanned from offset 0 one byte at a time for the
+// tags "fmt " and "data" (anywhere, also inside other chunks) until two matches have
+// been found; the format fields follow the "fmt " tag and the data size the "data"
+// tag, and the samples start 8 bytes after it. Two matches of the same tag (a file
+// that repeats "fmt " or "data" before the other appears) are refused.
+//
+// Scaling: integer codes map asymmetrically so that the most negative code is exactly
+// -1 and the most positive exactly +1 (s / (2^(b-1) - 1) above zero, s * 2^-(b-1) at
+// or below). 16- and 24-bit data is read as integers whatever the format tag says;
+// 32-bit data is integer for tag 1 and float for tag 3. Float samples pass exactly
+// (widened), except that NaN and infinities become 0.
+//
+// The file is outside input (presets, host projects, the user's disk), so every size
+// is computed in 64 bits and checked against what the file holds before anything is
+// allocated or read, and each refusal has its own result code:
+//   - only regular files are opened (a folder, FIFO or device is refused without
+//     opening it, so nothing can block);
+//   - the tag scan looks at the first 64 MiB at most;
+//   - block align must be channels * bytes per sample (so 0 is refused), channels 1
+//     or 2, the sample rate representable as a signed 32-bit value;
+//   - a data chunk that promises more frames than the file holds is refused;
+//   - at most maxFrames frames are read (the caller says how many it can use), and
+//     the allocation is made without throwing.
+// No operation throws.
+//
+// Used on control threads (file browser, impulse-response loader), never on the
+// audio thread. One reader serves one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace lurio
+{
+
+enum class WavResult : int
+{
+    ok = 0,
+    cannotOpen,           // missing, no permission, or the path is unusable
+    notRegularFile,       // a folder, FIFO, device or other special file
+    emptyFile,
+    notRiffWave,          // "RIFF" at 0 and "WAVE" at 8 not both present
+    chunkMissing,         // fewer than two tag matches in the scanned part
+    chunkRepeated,        // "fmt " or "data" matched twice before the other tag
+    truncatedHeader,      // the format fields or the data size lie past the end
+    unsupportedFormat,    // format tag other than 1 (PCM) or 3 (float)
+    badChannelCount,      // not 1 or 2
+    unsupportedBitDepth,  // not 16, 24 or 32
+    badBlockAlign,        // not channels * bytes per sample
+    badSampleRate,        // does not fit a signed 32-bit value
+    noSamples,            // the data chunk holds no whole frame
+    truncatedData,        // the data chunk promises more than the file holds
+    outOfMemory,
+    readError,
+};
+
+// A short English description of a result, for logs and messages.
+const char* describeWavResult (WavResult result) noexcept;
+
+// The canonical 44-byte header, as found in the file (host byte order).
+struct WavHeader
+{
+    char riffTag[4] {};
+    std::uint32_t riffSize = 0;
+    char waveTag[4] {};
+    char fmtTag[4] {};
+    std::uint32_t fmtSize = 0;
+    std::uint16_t formatTag = 0;
+    std::uint16_t numChannels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t byteRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    char dataTag[4] {};
+    std::uint32_t dataSize = 0;
+};
+
+// Byte reversal of file values; only a big-endian host would need them (the reader
+// assembles values from bytes, so it needs none itself).
+constexpr std::uint16_t swapBytes16 (std::uint16_t v) noexcept
+{
+    return (std::uint16_t) ((v >> 8) | (v << 8));
+}
+
+constexpr std::uint32_t swapBytes32 (std::uint32_t v) noexcept
+{
+    return (v >> 24) | ((v >> 8) & 0x0000ff00u) | ((v << 8) & 0x00ff0000u) | (v << 24);
+}
+
+inline float swapBytesFloat (float v) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    bits = swapBytes32 (bits);
+    std::memcpy (&v, &bits, sizeof v);
+    return v;
+}
+
+class WavFileReader
+{
+public:
+    // Frames read when the caller sets no limit (32 MiB of stereo samples).
+    static constexpr std::int64_t defaultMaxFrames = std::int64_t (1) << 21;
+    // Bytes the tag scan looks at, from offset 0.
+    static constexpr std::uint64_t maxScanBytes = std::uint64_t (64) << 20;
+
+    WavFileReader() noexcept = default;
+    WavFileReader (const WavFileReader&) = delete;
+    WavFileReader& operator= (const WavFileReader&) = delete;
+
+    // Header tests only; reads no samples and leaves the reader not loaded.
+    // pathUtf8: a file-system path in UTF-8.
+    bool checkFile (const char* pathUtf8) noexcept;
+    // Header tests, then reads up to maxFrames frames (fewer when the file holds
+    // fewer). True and loaded on success; on failure not loaded, no samples.
+    bool load (const char* pathUtf8, std::int64_t maxFrames = defaultMaxFrames) noexcept;
+
+    // The same on a file image in memory (the bytes are not kept).
+    bool checkMemory (const void* data, std::size_t size) noexcept;
+    bool loadFromMemory (const void* data, std::size_t size, std::int64_t maxFrames = defaultMaxFrames) noexcept;
+
+    // Why the last check or load ended as it did.
+    WavResult getLastResult() const noexcept { return lastResult; }
+
+    // Frees the samples; the reader is not loaded afterwards.
+    void freeSamples() noexcept;
+
+    bool isLoaded() const noexcept { return loaded; }
+    // Sample `index` of the interleaved samples read; 0 when out of range or not loaded.
+    double getSample (int index) const noexcept;
+    // The interleaved samples read, or null when not loaded.
+    const double* getSamples() const noexcept { return loaded ? samples.get() : nullptr; }
+    // Samples read (all channels together) when loaded, else 0.
+    int getNumSamples() const noexcept { return loaded ? numSamples : 0; }
+    // Channels when loaded, else 1.
+    int getNumChannels() const noexcept { return loaded ? (int) header.numChannels : 1; }
+    // Sample rate from the header when loaded (may be 0), else 0.
+    int getSampleRate() const noexcept { return loaded ? sampleRate : 0; }
+    // Whole frames the data chunk holds (after the last check or load that got that
+    // far); may exceed the frames read.
+    std::int64_t getNumFramesInFile() const noexcept { return framesInFile; }
+    // The header fields of the last check or load, as far as it got.
+    const WavHeader& getHeader() const noexcept { return header; }
+
+    class ByteSource;
+
+private:
+    WavResult run (ByteSource& source, bool readSamples, std::int64_t maxFrames) noexcept;
+    WavResult parseHeader (ByteSource& source) noexcept;
+    WavResult readSamples (ByteSource& source, std::int64_t maxFrames) noexcept;
+    void forget() noexcept;
+
+    WavHeader header;
+    bool loaded = false;
+    int numSamples = 0;
+    std::unique_ptr<double[]> samples;
+    int sampleRate = 0;
+    std::int64_t framesInFile = 0;
+    std::uint64_t dataOffset = 0;
+    WavResult lastResult = WavResult::ok;
+};
+
+} // namespace lurio
