@@ -59,7 +59,11 @@ public:
                 due[(size_t) count++] = { ticket, k };
             }
         }
-        std::sort (due.begin(), due.begin() + count);
+        // Oldest post first. An insertion sort: the table is tiny, and GCC 12 warns
+        // (falsely) about std::sort's unrolled path on arrays shorter than 16.
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && due[(size_t) j].first < due[(size_t) j - 1].first; --j)
+                std::swap (due[(size_t) j], due[(size_t) j - 1]);
         for (int i = 0; i < count; ++i)
             action (due[(size_t) i].second);
     }

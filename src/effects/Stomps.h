@@ -1,33 +1,34 @@
 #pragma once
 
-// The three overdrive pedals (placeholders: pass the signal through until the
-// stomp circuits land).
+// The three overdrive pedals of the chain (fxType 0, 1, 2 select TS, CB and OC). They
+// share the frame of StompModel and differ only in their circuit (effects/dsp/
+// StompCircuits.h) and their name.
 
-#include "processor/PassThroughModule.h"
+#include "effects/StompModel.h"
 
 namespace lurio
 {
 
-inline constexpr ModuleParameterSpec stompParameterTable[] = {
-    { "OnBypass", 1.0f }, { "Drive", 0.5f }, { "Tone", 0.5f }, { "Level", 0.5f }, { "Oversampling", 0.0f },
-};
-
-class TSStomp : public PassThroughModule<5>
+class TSStomp : public StompModel<TSCircuit>
 {
 public:
-    TSStomp() : PassThroughModule ("TSStomp", stompParameterTable) {}
+    TSStomp() : StompModel ("TSStomp") {}
 };
 
-class OCStomp : public PassThroughModule<5>
+class OCStomp : public StompModel<OCCircuit>
 {
 public:
-    OCStomp() : PassThroughModule ("OCStomp", stompParameterTable) {}
+    OCStomp() : StompModel ("OCStomp") {}
 };
 
-class CBStomp : public PassThroughModule<5>
+class CBStomp : public StompModel<CBCircuit>
 {
 public:
-    CBStomp() : PassThroughModule ("CBStomp", stompParameterTable) {}
+    CBStomp() : StompModel ("CBStomp") {}
 };
+
+extern template class StompModel<TSCircuit>;
+extern template class StompModel<OCCircuit>;
+extern template class StompModel<CBCircuit>;
 
 } // namespace lurio

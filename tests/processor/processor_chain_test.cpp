@@ -7,7 +7,20 @@ using lurio::test::ProcessorFixture;
 
 namespace
 {
-class ChainTest : public ProcessorFixture {};
+// These cases follow the signal through the chain's own stages; with both
+// microphone slots off the processor does not run the cabinet, and with the stomp
+// switched off (before preparing, so without a fade) it passes the signal untouched.
+class ChainTest : public ProcessorFixture
+{
+protected:
+    void prepare (int numIn, int numOut, double sampleRate = 44100.0, int blockSize = 512)
+    {
+        set (8, 0.0f); // fxOn
+        ProcessorFixture::prepare (numIn, numOut, sampleRate, blockSize);
+        set (22, 0.0f); // cabOn1
+        set (31, 0.0f); // cabOn2
+    }
+};
 
 float peakOf (const juce::AudioBuffer<float>& b, int ch)
 {
@@ -64,7 +77,10 @@ TEST_F (ChainTest, InputSelection)
         SCOPED_TRACE (juce::String (c.in) + " inputs, choice " + juce::String (c.choice));
         TornavelLurioAudioProcessor fresh;
         fresh.parameter (1).setValueNotifyingHost ((float) c.choice / 3.0f);
+        fresh.parameter (8).setValueNotifyingHost (0.0f);  // stomp off
         fresh.parameter (41).setValueNotifyingHost (0.5f); // output gain 1, applied at once by prepare
+        fresh.parameter (22).setValueNotifyingHost (0.0f); // both cabinet slots off: no cabinet
+        fresh.parameter (31).setValueNotifyingHost (0.0f);
         fresh.setPlayConfigDetails (c.in, 2, 44100, 256);
         fresh.prepareToPlay (44100, 256);
         juce::AudioBuffer<float> b (2, 256);
