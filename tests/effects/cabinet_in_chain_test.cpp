@@ -13,10 +13,12 @@ namespace
 class CabinetInChainTest : public test::ProcessorFixture
 {
 protected:
-    // Everything but the cabinet left out of the way: amplifier off, the stomp,
-    // gate, loader and limiter are off by default.
+    // Everything but the cabinet left out of the way: stomp and amplifier switched
+    // off before preparing (so without a fade); gate, loader and limiter are off by
+    // default.
     void prepareChain (int numIn, int numOut, double rate, bool stereoCabinet)
     {
+        set (8, 0.0f);  // fxOn
         set (13, 0.0f); // ampOn
         set (21, stereoCabinet ? 1.0f : 0.0f); // cabIrType
         prepare (numIn, numOut, rate, 256);
