@@ -3,36 +3,28 @@
 // and the older binary records.
 
 #include "processor/PluginProcessor.h"
+#include "processor/LegacyConverters.h"
+#include "processor/LegacyRecords.h"
 #include "processor/StateDocumentParser.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace lurio
 {
 
 using namespace statexml;
 
-namespace
-{
-// Exact chunk sizes of the older binary bank and program records (record
-// versions 3, 2 and 1). Chunks of these sizes are offered to their converters
-// before being read as XML.
-constexpr int legacyBankSizes[] = { 11240, 10664, 4424 };
-constexpr int legacyProgramSizes[] = { 468, 444, 184 };
-
-template <size_t N>
-bool isOneOf (int size, const int (&sizes)[N]) noexcept
-{
-    return std::find (std::begin (sizes), std::end (sizes), size) != std::end (sizes);
-}
-} // namespace
-
 bool TornavelLurioAudioProcessor::convertLegacyChunk (const void* data, int sizeInBytes, bool bank)
 {
-    // No converter yet: every chunk of a legacy size is read as XML.
-    juce::ignoreUnused (data, sizeInBytes, bank);
-    return false;
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+    const auto size = (std::size_t) sizeInBytes;
+    if (bank)
+    {
+        const int version = legacy::bankVersionForSize (size);
+        return version != 0 && convertLegacyBank (*this, data, size, version);
+    }
+    const int version = legacy::programVersionForSize (size);
+    return version != 0 && convertLegacyProgram (*this, data, size, version);
 }
 
 void TornavelLurioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -47,14 +39,16 @@ void TornavelLurioAudioProcessor::getCurrentProgramStateInformation (juce::Memor
 
 void TornavelLurioAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (isOneOf (sizeInBytes, legacyBankSizes) && convertLegacyChunk (data, sizeInBytes, true))
+    // Chunks of the exact sizes of the older binary records are offered to their
+    // converters first; one that declines is read as XML.
+    if (convertLegacyChunk (data, sizeInBytes, true))
         return;
     restoreState (parseWrappedDocument (data, sizeInBytes), true);
 }
 
 void TornavelLurioAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    if (isOneOf (sizeInBytes, legacyProgramSizes) && convertLegacyChunk (data, sizeInBytes, false))
+    if (convertLegacyChunk (data, sizeInBytes, false))
         return;
     restoreState (parseWrappedDocument (data, sizeInBytes), false);
 }

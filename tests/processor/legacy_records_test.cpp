@@ -228,3 +228,24 @@ TEST (LegacyRecords, UnterminatedTextFieldsReadToTheirEnd)
     EXPECT_EQ (juce::String ("ABCDEFGHIJKLMNOPQRSTUVWX.blp"), p.getProgram (0).presetName[0]);
     EXPECT_EQ (262, p.getProgram (0).channel[0].texts[0].length());
 }
+
+TEST (LegacyRecords, StateEntryPointsOfferLegacySizesToTheConverters)
+{
+    TornavelLurioAudioProcessor p;
+    auto bank = bankRecord (2, { { param::fxDrive, 0.3f } });
+    p.setStateInformation (bank.data(), (int) bank.size());
+    EXPECT_EQ (0.6666667f, stored (p, 9, 1, param::inChannel));
+    EXPECT_EQ (0.3f, stored (p, 9, 0, param::fxDrive));
+
+    auto program = programRecord (2, { { param::fxDrive, 0.6f } });
+    p.setCurrentProgramStateInformation (program.data(), (int) program.size());
+    EXPECT_EQ (0.0f, stored (p, 0, 0, param::inChannel));
+    EXPECT_FLOAT_EQ (0.6f, p.parameter (param::fxDrive).getValue());
+
+    // Not a legacy record (wrong magic): read as XML, which finds no document.
+    const auto before = p.getProgram (0).channel[0].values;
+    auto notLegacy = programRecord (3, { { param::fxDrive, 0.1f } });
+    notLegacy[1] = 'Q';
+    p.setCurrentProgramStateInformation (notLegacy.data(), (int) notLegacy.size());
+    EXPECT_EQ (before, p.getProgram (0).channel[0].values);
+}
