@@ -188,7 +188,9 @@ TEST_F (IrFileBuild, ALongFileIsCutToTheConvolutionLength)
         EXPECT_EQ (builder.getLength(), maxLength);
         EXPECT_FLOAT_EQ (builder.getLeft()[maxLength - 1], (float) x[(size_t) maxLength - 1] * 0.08f);
         if (maxLength < IrFileResponseBuilder::maxLength)
+        {
             EXPECT_EQ (builder.getLeft()[maxLength], 0.0f);
+        }
     }
 }
 
@@ -250,7 +252,9 @@ TEST_F (IrFileBuild, ResamplingGivesTheConvertedLengthCutAndTheSameSamplesAsAFul
             ASSERT_EQ (builder.getRight()[k], expected[1][(size_t) k]) << k;
         }
         if (c.expectedLength < IrFileResponseBuilder::maxLength)
+        {
             EXPECT_EQ (builder.getLeft()[c.expectedLength], 0.0f);
+        }
     }
 }
 
