@@ -133,7 +133,7 @@ public:
     {
         runOwned ([this] { clearCircuitForReprime(); });
         if (reprimeRequested.load (std::memory_order_acquire))
-            startTimerIfStopped();
+            startServiceTimer();
     }
 
     // The switch fade, then a redesign and pre-roll that fades in from silence (on) or
@@ -201,10 +201,10 @@ public:
     }
 
     // Every stored value at once: redesign, pre-roll, and the switch state without a fade.
+    // (setParameter keeps the settings in the atomics below as well as in `values`, so
+    // they are current already and nothing needs setting again.)
     void applyAllParameters() override
     {
-        for (int i = 0; i < numStompParameters; ++i)
-            setParameter (i, values[i]);
         runOwned ([this] {
             applyFactorOwned();
             const bool on = isOn.load (std::memory_order_relaxed);
@@ -275,11 +275,9 @@ private:
         });
     }
 
-    void startTimerIfStopped()
-    {
-        if (! isTimerRunning())
-            startTimer (timerIntervalMs);
-    }
+    // (Restarting a running timer only delays its next tick; asking whether it runs
+    // from a thread other than the message thread would race with the tick.)
+    void startServiceTimer() { startTimer (timerIntervalMs); }
 
     void commitSwitch()
     {
@@ -288,7 +286,7 @@ private:
             return;
         // A fade-out ends with the circuit cleared; the timer then pre-rolls it.
         if (! on)
-            startTimerIfStopped();
+            startServiceTimer();
         requests.post (on ? requestFadeIn : requestFadeOut);
     }
 
@@ -298,7 +296,7 @@ private:
         if (appliedOversampling.exchange (requested, std::memory_order_relaxed) == requested)
             return;
         oversamplingReady.store (false, std::memory_order_relaxed);
-        startTimerIfStopped();
+        startServiceTimer();
         if (wasOn.load (std::memory_order_relaxed))
         {
             requests.post (requestFadeToSilence);
