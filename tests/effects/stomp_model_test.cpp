@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <juce_events/juce_events.h>
+
 #include "effects/Stomps.h"
 
 using namespace lurio;
@@ -369,6 +371,37 @@ TYPED_TEST (StompModelTest, FadesMixTheCircuitWithTheInputAndAFadeOutAsksForAPre
     circuit = in;
     fresh.processOversampledMono (circuit.data(), 512);
     EXPECT_TRUE (bitEqual (TestFixture::expectedFade (circuit, in, 0.0f, 1.0f, step, true), this->runMono (in)));
+}
+
+// The real timer on the message thread (this test runs on it) serves the pre-roll.
+TYPED_TEST (StompModelTest, TheMessageThreadTimerPreRollsShortlyAfterAFadeOut)
+{
+    this->prepare (44100.0f, true);
+    auto& s = this->stomp;
+    this->commitSwitch (false);
+    this->runMono (std::vector<float> (512, 0.1f));
+    ASSERT_EQ (StompBypassState::Off, s.getBypassState());
+    ASSERT_TRUE (s.isReprimeRequested());
+
+    for (int i = 0; i < 100 && s.isReprimeRequested(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_FALSE (s.isReprimeRequested());
+    EXPECT_FALSE (s.isTimerRunningForTest());
+    EXPECT_TRUE (s.isPrimed());
+}
+
+TYPED_TEST (StompModelTest, UpdateCommitsTheSwitchThenRedesignsFromSilence)
+{
+    this->prepare (44100.0f, false);
+    auto& s = this->stomp;
+    s.setParameter (0, 1.0f);
+    s.update();
+    EXPECT_EQ (StompBypassState::FadingInFromSilence, s.getBypassState());
+    EXPECT_EQ (0.0f, s.getWetGain());
+    EXPECT_EQ (stompSilenceFadeLength (44100.0f), s.getFadeLength());
+    s.setParameter (0, 0.0f);
+    s.update();
+    EXPECT_EQ (StompBypassState::Off, s.getBypassState());
 }
 
 TYPED_TEST (StompModelTest, TimerTickWithNothingToServeKeepsRunning)
