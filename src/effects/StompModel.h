@@ -6,6 +6,8 @@
 //
 // Parameters: 0 "OnBypass" (on above 0.5), 1 "Drive", 2 "Tone", 3 "Level",
 // 4 "Oversampling" (round(v * 3), ties to even). Set stores; commit makes it heard.
+// The oversampling choice becomes the circuit's factor (x1 .. x8, capped by the host
+// rate) at the next redesign: the end of an oversampling change, or applyAllParameters.
 //
 // States (what a block puts out):
 //   Off                  the input, untouched; the circuit does not run
