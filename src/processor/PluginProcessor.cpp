@@ -19,10 +19,12 @@ TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
     currentTexts[0] = {};
 
     initialiseProgramTable();
+    startTimer (10);
 }
 
 TornavelLurioAudioProcessor::~TornavelLurioAudioProcessor()
 {
+    stopTimer();
     for (auto* p : parameters)
         if (p != nullptr)
             p->removeListener (this);

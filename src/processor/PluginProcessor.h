@@ -25,7 +25,8 @@ namespace lurio
 
 class TornavelLurioAudioProcessor : public juce::AudioProcessor,
                                     public TextParameterModel,
-                                    public juce::AudioProcessorParameter::Listener
+                                    public juce::AudioProcessorParameter::Listener,
+                                    private juce::Timer
 {
 public:
     TornavelLurioAudioProcessor();
@@ -124,6 +125,11 @@ public:
     void parameterGestureChanged (int, bool) override {}
 
     void dispatchParameterChange (int index, float value);
+    // Dispatches the changes that arrived off the message thread (host automation,
+    // which a plug-in wrapper may deliver on the audio thread). Runs on the message
+    // thread's timer; callable directly where no message loop runs.
+    void dispatchDeferredParameterChanges();
+    bool hasDeferredParameterChanges() const noexcept { return deferredMask.load (std::memory_order_acquire) != 0; }
     void commitParameterChange (int index);
     void commitStompParameter (int moduleIndex);
     void commitAmpParameter (int moduleIndex);
@@ -236,7 +242,12 @@ private:
     std::atomic<float> outputClipLevel { 0.0f };
     float clipHoldTime = 1.0f;
     std::atomic<float> clipHoldReset { -1.0f }; // >= 0: the audio thread takes it over as clipHoldTime
-    bool processingOn = true;
+    bool processingOn = true; // audio thread only
+
+    // Parameter changes waiting for the message thread: value and a bit per parameter.
+    std::array<std::atomic<float>, numHostParameters> deferredValues {};
+    std::atomic<uint64_t> deferredMask { 0 };
+    void timerCallback() override { dispatchDeferredParameterChanges(); }
 
     LinearRamp inputGainRamp, mixRamp, outputGainRamp;
     GainJumpRequest gainJumps;

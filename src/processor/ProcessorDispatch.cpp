@@ -19,8 +19,29 @@ float forwardedValue (const ParameterRoute& route, float v) noexcept
 
 void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (parameterIndex >= 0 && parameterIndex < (int) parameterInfos.size())
+    if (parameterIndex < 0 || parameterIndex >= (int) parameterInfos.size())
+        return;
+
+    // Dispatching reaches the modules' commits, which may redesign, pre-roll or start
+    // timers: work for the message thread. A change from any other thread (host
+    // automation, delivered by some wrappers on the audio thread itself) is kept here,
+    // lock-free, and dispatched by the message thread's next timer tick.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
         dispatchParameterChange (parameterIndex, newValue);
+        return;
+    }
+    deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
+    deferredMask.fetch_or (uint64_t { 1 } << parameterIndex, std::memory_order_release);
+}
+
+void TornavelLurioAudioProcessor::dispatchDeferredParameterChanges()
+{
+    const auto mask = deferredMask.exchange (0, std::memory_order_acquire);
+    for (int i = 0; i < numHostParameters; ++i)
+        if ((mask >> i) & 1u)
+            dispatchParameterChange (i, deferredValues[(size_t) i].load (std::memory_order_relaxed));
 }
 
 void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float value)
@@ -135,9 +156,9 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
 {
     const auto value = [this] (int index) { return parameterValue (index); };
 
-    // 1. Processing switch and input gain: at once, no ramps.
-    processingOn = value (param::bypass) >= 0.5f;
-    const float mixTarget = processingOn ? 1.0f : 0.0f;
+    // 1. Processing switch and input gain: at once, no ramps. (The audio thread reads
+    // the switch itself at the start of every block.)
+    const float mixTarget = value (param::bypass) >= 0.5f ? 1.0f : 0.0f;
     const float inputTarget = value (param::inputVol) * 2.0f;
     inputMeterLevel.store (0.0f, std::memory_order_relaxed);
 
@@ -159,6 +180,9 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
             continue;
         auto* stomp = stompForType (t);
         stomp->prepare();
+        // The switch too: a stomp's own default is on, and before the first change of
+        // fxOn it would otherwise play while the parameter says off.
+        stomp->setParameter (0, value (param::fxOn));
         stomp->setParameter (1, value (param::fxDrive));
         stomp->setParameter (2, value (param::fxTone));
         stomp->setParameter (3, value (param::fxLevel));

@@ -1,4 +1,5 @@
 #include "processor/ProcessorFixture.h"
+#include <thread>
 
 using namespace lurio;
 using lurio::test::ProcessorFixture;
@@ -228,4 +229,31 @@ TEST_F (DispatchTest, ApplyAllSetsTheFixedModuleSettings)
     EXPECT_EQ (1.0f, processor.cabinet.getParameter (0));    // cabinet always on
     EXPECT_EQ (0.5f, processor.cabinet.getParameter (21));   // mono-build gain
     EXPECT_FLOAT_EQ (std::abs (2.0f * processor.parameter (26).getValue() - 1.0f), processor.cabinet.getParameter (7));
+}
+
+TEST_F (DispatchTest, ChangesFromOtherThreadsWaitForTheMessageThread)
+{
+    prepare (2, 2);
+    std::thread automation ([this] { set (10, 0.9f); set (26, 0.25f); });
+    automation.join();
+    // The parameter object has the value at once; the modules get it from the message thread.
+    EXPECT_FLOAT_EQ (0.9f, processor.parameter (10).getValue());
+    EXPECT_TRUE (processor.hasDeferredParameterChanges());
+    EXPECT_NE (0.9f, processor.tsStomp.getParameter (1));
+
+    processor.dispatchDeferredParameterChanges();
+    EXPECT_FALSE (processor.hasDeferredParameterChanges());
+    EXPECT_FLOAT_EQ (0.9f, processor.tsStomp.getParameter (1));
+    EXPECT_FLOAT_EQ (0.9f, processor.getProgramValue (10));
+    EXPECT_FLOAT_EQ (0.5f, processor.cabinet.getParameter (7));
+}
+
+TEST_F (DispatchTest, StompSwitchFollowsTheParameterFromTheStart)
+{
+    prepare (2, 2);
+    // fxOn defaults to off: every stomp must be off too, not at its own default.
+    EXPECT_EQ (0.0f, processor.parameter (8).getValue());
+    EXPECT_EQ (0.0f, processor.tsStomp.getParameter (0));
+    EXPECT_EQ (0.0f, processor.cbStomp.getParameter (0));
+    EXPECT_EQ (0.0f, processor.ocStomp.getParameter (0));
 }

@@ -25,7 +25,7 @@ float peakAndCheckFinite (const juce::AudioBuffer<float>& b, bool& finite)
 }
 } // namespace
 
-TEST (ProcessorStress, ChangesFromAnotherThreadWhileAudioRuns)
+TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
 {
     for (int layout = 0; layout < 2; ++layout)
     {
@@ -35,61 +35,85 @@ TEST (ProcessorStress, ChangesFromAnotherThreadWhileAudioRuns)
         processor.setPlayConfigDetails (numIn, 2, 48000.0, 128);
         processor.prepareToPlay (48000.0, 128);
 
-        std::atomic<bool> stop { false };
-        std::thread control ([&] {
-            std::mt19937 rng (1234 + (unsigned) layout);
-            std::uniform_int_distribution<int> pick (0, numHostParameters - 1);
-            std::uniform_real_distribution<float> value (0.0f, 1.0f);
-            int n = 0;
-            while (! stop.load())
+        // The audio thread, as a host runs it.
+        std::atomic<bool> stopAudio { false };
+        std::atomic<bool> finite { true };
+        std::atomic<float> peak { 0.0f };
+        std::atomic<int> blocks { 0 };
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> buffer (2, 128);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            while (! stopAudio.load())
             {
-                const int index = pick (rng);
-                if (index == param::bypass || index == param::outputVol || index == param::inputVol)
-                    continue; // keep the level comparable
-                processor.parameter (index).setValueNotifyingHost (value (rng));
-                if (++n % 200 == 0)
-                    processor.setCurrentProgram (n / 200 % 3);
-                if (n % 97 == 0)
-                    processor.reapplyAllParameters();
-                std::this_thread::sleep_for (std::chrono::microseconds (50));
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 128; ++i)
+                        buffer.setSample (ch, i, 0.5f * (float) std::sin (phase + 0.05 * i));
+                phase += 0.05 * 128;
+                {
+                    const juce::ScopedLock lock (processor.getCallbackLock()); // as a host's wrapper does
+                    processor.processBlock (buffer, midi);
+                }
+                bool ok = true;
+                const float p = peakAndCheckFinite (buffer, ok);
+                if (! ok)
+                    finite = false;
+                if (p > peak.load())
+                    peak = p;
+                ++blocks;
             }
         });
 
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        bool finite = true;
-        float peak = 0.0f;
-        double phase = 0.0;
-        auto fill = [&] {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (ch, i, 0.5f * (float) std::sin (phase + 0.05 * i));
-            phase += 0.05 * 128;
-        };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            fill();
+        // Host automation from a thread of its own: deferred to the message thread.
+        std::atomic<bool> stopAutomation { false };
+        std::thread automation ([&] {
+            std::mt19937 rng (99u + (unsigned) layout);
+            std::uniform_int_distribution<int> pick (param::gateOn, param::micRatio);
+            std::uniform_real_distribution<float> value (0.0f, 1.0f);
+            while (! stopAutomation.load())
             {
-                const juce::ScopedLock lock (processor.getCallbackLock()); // as a host's wrapper does
-                processor.processBlock (buffer, midi);
+                processor.parameter (pick (rng)).setValueNotifyingHost (value (rng));
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
-            peak = std::max (peak, peakAndCheckFinite (buffer, finite));
+        });
+
+        // This thread is the message thread: the editor's changes, program changes,
+        // the A/B switch, and the timer that dispatches the deferred changes.
+        std::mt19937 rng (1234u + (unsigned) layout);
+        std::uniform_int_distribution<int> pick (0, numHostParameters - 1);
+        std::uniform_real_distribution<float> value (0.0f, 1.0f);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+        for (int n = 1; std::chrono::steady_clock::now() < until; ++n)
+        {
+            const int index = pick (rng);
+            if (index != param::bypass && index != param::outputVol && index != param::inputVol)
+                processor.parameter (index).setValueNotifyingHost (value (rng));
+            if (n % 200 == 0)
+                processor.setCurrentProgram (n / 200 % 3);
+            if (n % 97 == 0)
+                processor.reapplyAllParameters();
+            if (n % 20 == 0)
+                processor.dispatchDeferredParameterChanges();
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
         }
-        stop = true;
-        control.join();
-        EXPECT_TRUE (finite);
-        EXPECT_LT (peak, 64.0f);
+        stopAutomation = true;
+        automation.join();
+        processor.dispatchDeferredParameterChanges();
 
         // Settles: after the last change, two seconds of audio give a steady, finite level.
-        float lastPeak = 0.0f;
-        for (int b = 0; b < 750; ++b)
-        {
-            fill();
-            processor.processBlock (buffer, midi);
-            lastPeak = peakAndCheckFinite (buffer, finite);
-        }
-        EXPECT_TRUE (finite);
-        EXPECT_LT (lastPeak, 64.0f);
+        const int settleFrom = blocks.load();
+        while (blocks.load() < settleFrom + 750)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        peak = 0.0f;
+        const int measureFrom = blocks.load();
+        while (blocks.load() < measureFrom + 50)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        stopAudio = true;
+        audio.join();
+
+        EXPECT_TRUE (finite.load());
+        EXPECT_GT (blocks.load(), 100);
+        EXPECT_LT (peak.load(), 64.0f);
+        EXPECT_FALSE (processor.hasDeferredParameterChanges());
     }
 }
