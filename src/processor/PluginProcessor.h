@@ -215,6 +215,8 @@ private:
     float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
     int choiceIndex (int index) const noexcept;
     bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
+    void startCrossfade (ModelCrossfade& crossfade, int typeParameter,
+                         ModuleModel* (TornavelLurioAudioProcessor::*model) (int));
     void runModelStage (ModelCrossfade& crossfade, ModuleModel* (TornavelLurioAudioProcessor::*model) (int),
                         float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
 

@@ -121,35 +121,31 @@ void TornavelLurioAudioProcessor::commitAmpParameter (int moduleIndex)
         amp->commitParameter (moduleIndex);
 }
 
-void TornavelLurioAudioProcessor::startStompCrossfade()
+void TornavelLurioAudioProcessor::startCrossfade (ModelCrossfade& crossfade, int typeParameter,
+                                                  ModuleModel* (TornavelLurioAudioProcessor::*model) (int))
 {
     if (! prepared)
         return;
-    const int t = choiceIndex (param::fxType);
-    if (t == stompCrossfade.selectedType())
+    const int t = choiceIndex (typeParameter);
+    if (t == crossfade.selectedType())
         return;
-    if (auto* stomp = stompForType (t))
+    if (auto* incoming = (this->*model) (t))
     {
-        stomp->prepare();
-        stomp->applyAllParameters();
+        incoming->prepare();
+        incoming->applyAllParameters();
     }
     // Posted after the model is ready, so the audio thread never runs it half-prepared.
-    stompCrossfade.requestStart (t, -rampStep);
+    crossfade.requestStart (t, -rampStep);
+}
+
+void TornavelLurioAudioProcessor::startStompCrossfade()
+{
+    startCrossfade (stompCrossfade, param::fxType, &TornavelLurioAudioProcessor::stompForType);
 }
 
 void TornavelLurioAudioProcessor::startAmpCrossfade()
 {
-    if (! prepared)
-        return;
-    const int t = choiceIndex (param::ampType);
-    if (t == ampCrossfade.selectedType())
-        return;
-    if (auto* amp = ampForType (t))
-    {
-        amp->prepare();
-        amp->applyAllParameters();
-    }
-    ampCrossfade.requestStart (t, -rampStep);
+    startCrossfade (ampCrossfade, param::ampType, &TornavelLurioAudioProcessor::ampForType);
 }
 
 void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
