@@ -1,4 +1,6 @@
-// Real-time factor of the whole chain: seconds of audio processed per CPU second.
+// Real-time factor of the whole chain: seconds of audio processed per CPU second,
+// at 48 kHz in blocks of 128, with the default program (both cabinet slots on) at
+// each oversampling choice, for a mono chain and a stereo chain.
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -7,37 +9,48 @@
 
 namespace
 {
-void processorBlocks (benchmark::State& state, int numIn, int numOut)
+// Arguments: oversampling choice 0..3, layout (0 mono in/out, 1 mono in/stereo out,
+// 2 stereo in/out with the "Stereo" input choice, so the whole chain runs in stereo).
+void BM_Processor (benchmark::State& state)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 128;
+    const int oversampling = (int) state.range (0);
+    const int layout = (int) state.range (1);
+    const int numIn = layout == 2 ? 2 : 1;
+    const int numOut = layout == 0 ? 1 : 2;
+
     lurio::TornavelLurioAudioProcessor processor;
+    processor.parameter (lurio::param::hiq).setValueNotifyingHost ((float) oversampling / 3.0f);
+    if (layout == 2)
+        processor.parameter (lurio::param::inChannel).setValueNotifyingHost (1.0f);
     processor.setPlayConfigDetails (numIn, numOut, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    juce::AudioBuffer<float> input (std::max (numIn, numOut), blockSize);
     juce::AudioBuffer<float> buffer (std::max (numIn, numOut), blockSize);
     juce::MidiBuffer midi;
     double phase = 0.0;
+    for (int b = 0; b < 64; ++b) // settle the fades
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
     for (auto _ : state)
     {
-        state.PauseTiming();
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (ch, i, 0.3f * (float) std::sin (phase + 0.0575 * i));
         phase += 0.0575 * blockSize;
-        state.ResumeTiming();
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
     state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
-
-void BM_ProcessorStereo (benchmark::State& state) { processorBlocks (state, 2, 2); }
-void BM_ProcessorMonoToStereo (benchmark::State& state) { processorBlocks (state, 1, 2); }
-void BM_ProcessorMono (benchmark::State& state) { processorBlocks (state, 1, 1); }
 } // namespace
 
-BENCHMARK (BM_ProcessorStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ProcessorMonoToStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ProcessorMono)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Processor)
+    ->ArgNames ({ "oversampling", "layout" })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1, 2 } })
+    ->Unit (benchmark::kMicrosecond);

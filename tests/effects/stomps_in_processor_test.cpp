@@ -40,12 +40,13 @@ RunResult runBlocks (TornavelLurioAudioProcessor& p, int blocks)
     return r;
 }
 
-// A stereo processor at 48 kHz with the cabinet off and unity output gain.
+// A stereo processor at 48 kHz with the amplifier and the cabinet off and unity output gain.
 void setUp (TornavelLurioAudioProcessor& p, int type, bool on)
 {
     p.parameter (param::fxType).setValueNotifyingHost ((float) type / 2.0f);
     p.parameter (param::fxOn).setValueNotifyingHost (on ? 1.0f : 0.0f);
     p.parameter (param::outputVol).setValueNotifyingHost (0.5f);
+    p.parameter (param::ampOn).setValueNotifyingHost (0.0f);
     p.parameter (param::cabOn1).setValueNotifyingHost (0.0f);
     p.parameter (param::cabOn2).setValueNotifyingHost (0.0f);
     p.setPlayConfigDetails (2, 2, 48000.0, 256);

@@ -15,7 +15,10 @@ class ChainTest : public ProcessorFixture
 protected:
     void prepare (int numIn, int numOut, double sampleRate = 44100.0, int blockSize = 512)
     {
-        set (8, 0.0f); // fxOn
+        // The modules that colour the sound are switched off: these tests look at the
+        // processor's own routing, gains and meters.
+        set (8, 0.0f);  // fxOn
+        set (13, 0.0f); // ampOn
         ProcessorFixture::prepare (numIn, numOut, sampleRate, blockSize);
         set (22, 0.0f); // cabOn1
         set (31, 0.0f); // cabOn2
@@ -78,6 +81,7 @@ TEST_F (ChainTest, InputSelection)
         TornavelLurioAudioProcessor fresh;
         fresh.parameter (1).setValueNotifyingHost ((float) c.choice / 3.0f);
         fresh.parameter (8).setValueNotifyingHost (0.0f);  // stomp off
+        fresh.parameter (13).setValueNotifyingHost (0.0f); // amplifier off
         fresh.parameter (41).setValueNotifyingHost (0.5f); // output gain 1, applied at once by prepare
         fresh.parameter (22).setValueNotifyingHost (0.0f); // both cabinet slots off: no cabinet
         fresh.parameter (31).setValueNotifyingHost (0.0f);
