@@ -23,6 +23,28 @@ float peakAndCheckFinite (const juce::AudioBuffer<float>& b, bool& finite)
         }
     return peak;
 }
+// RMS of the last half second of two seconds of a sine through the processor,
+// running the message loop between blocks so module timers can finish their work.
+float steadyLevel (TornavelLurioAudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    double sum = 0.0;
+    int count = 0;
+    for (int b = 0; b < 750; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * (128 * b + i)));
+        processor.processBlock (buffer, midi);
+        if (b % 8 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        if (b >= 562)
+            for (int i = 0; i < 128; ++i, ++count)
+                sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+    }
+    return (float) std::sqrt (sum / count);
+}
 } // namespace
 
 TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
@@ -92,28 +114,30 @@ TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
                 processor.setCurrentProgram (n / 200 % 3);
             if (n % 97 == 0)
                 processor.reapplyAllParameters();
-            if (n % 20 == 0)
-                processor.dispatchDeferredParameterChanges();
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            // The message loop runs the timers: the processor's dispatch of deferred
+            // changes and the modules' own (oversampling changes, pre-rolls).
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
         stopAutomation = true;
         automation.join();
-        processor.dispatchDeferredParameterChanges();
-
-        // Settles: after the last change, two seconds of audio give a steady, finite level.
-        const int settleFrom = blocks.load();
-        while (blocks.load() < settleFrom + 750)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        peak = 0.0f;
-        const int measureFrom = blocks.load();
-        while (blocks.load() < measureFrom + 50)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         stopAudio = true;
         audio.join();
-
+        processor.dispatchDeferredParameterChanges();
         EXPECT_TRUE (finite.load());
         EXPECT_GT (blocks.load(), 100);
         EXPECT_LT (peak.load(), 64.0f);
         EXPECT_FALSE (processor.hasDeferredParameterChanges());
+
+        // Settles: with the changes over, the chain reaches the same steady level as a
+        // fresh processor given the same settings.
+        TornavelLurioAudioProcessor fresh;
+        for (int i = 0; i < numHostParameters; ++i)
+            fresh.parameter (i).setValueNotifyingHost (processor.parameter (i).getValue());
+        fresh.setPlayConfigDetails (numIn, 2, 48000.0, 128);
+        fresh.prepareToPlay (48000.0, 128);
+        const float stressedLevel = steadyLevel (processor);
+        const float freshLevel = steadyLevel (fresh);
+        EXPECT_TRUE (std::isfinite (stressedLevel));
+        EXPECT_NEAR (freshLevel, stressedLevel, 0.12f * freshLevel + 1e-6f);
     }
 }
