@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build pkg-config g++ ccache
+    clang libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth

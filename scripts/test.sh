@@ -12,3 +12,18 @@ test -x "$build/TornavelLurio_artefacts/Release/Standalone/TornavelLurio"
 
 cd "$build"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 600
+
+# The readers of host state chunks and preset files are fuzzed for a bounded
+# time (FUZZ_SECONDS each, default 60) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a clang build of their own (see tests/fuzz/).
+# SKIP_FUZZ=1 leaves this out.
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+    fuzz_build="${FUZZ_BUILD_DIR:-$here/build-fuzz}"
+    export CCACHE_DIR="${CCACHE_DIR:-$here/.ccache}"
+    export CCACHE_BASEDIR="$here"
+    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DLURIO_SANITIZE=ON -DLURIO_FUZZ=ON -DLURIO_BUILD_BENCH=OFF -DLURIO_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+    cmake --build "$fuzz_build" --target fuzz_seed_writer state_fuzzer preset_fuzzer -j "${JOBS:-$(nproc)}"
+    cd "$fuzz_build"
+    ctest -L fuzz --output-on-failure -j 2
+fi

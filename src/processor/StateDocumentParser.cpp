@@ -12,8 +12,9 @@ namespace
 // A single forward pass over the UTF-8 text that follows the structure the
 // framework's parser would see, but only for the plain subset of XML: tag and
 // attribute names of ASCII name characters, quoted attribute values, text,
-// comments, CDATA sections, processing instructions, and character references
-// that the parser resolves without a DOCTYPE. Whatever falls outside that
+// comments, CDATA sections, processing instructions before the root element
+// (the XML declaration), and character references that the parser resolves
+// without a DOCTYPE. Whatever falls outside that
 // subset is refused rather than guessed at, so an accepted text nests exactly
 // as deep as the scanner counted.
 class DocumentScanner
@@ -55,11 +56,6 @@ public:
                 if (! skipPast (9, "]]>"))
                     return false;
             }
-            else if (startsWith ("<?"))
-            {
-                if (! skipPast (2, "?>"))
-                    return false;
-            }
             else if (p[1] == '/')
             {
                 if (! endTag())
@@ -75,7 +71,9 @@ public:
             }
             else
             {
-                return false; // "<!DOCTYPE" and anything else the parser would improvise on
+                // "<!DOCTYPE", and processing instructions: inside an element the
+                // parser loops forever on one that is followed by text.
+                return false;
             }
         }
         return true; // anything after the root element is never parsed

@@ -4,9 +4,11 @@
 // document without handing the framework's parser anything it could trip on.
 //
 // The framework's parser recurses once per nesting level (and its element
-// destructor and writer do too), and expands entities declared in a DOCTYPE,
-// including entities that refer to themselves or to other files. A chunk of a
-// few kilobytes of nested tags would overflow the stack of a host thread. So
+// destructor and writer do too), expands entities declared in a DOCTYPE,
+// including entities that refer to themselves or to other files, and never
+// returns from a processing instruction followed by text inside an element.
+// A chunk of a few kilobytes of nested tags would overflow the stack of a host
+// thread. So
 // the text is first checked by a small non-recursive scanner that accepts
 // plain, well-formed documents up to a fixed depth with no DOCTYPE; anything
 // else counts as text that does not parse.
@@ -27,8 +29,9 @@ inline constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
 
 // True when the text is a single well-formed element tree (after optional
 // white space, comments and processing instructions) no deeper than
-// maxDocumentDepth, without DOCTYPE and with only the predefined and numeric
-// character references. Text after the root element is not looked at.
+// maxDocumentDepth, without DOCTYPE or processing instructions inside it, and
+// with only the predefined and numeric character references. Text after the
+// root element is not looked at.
 bool isParsableDocumentText (const juce::String& text);
 
 // The framework's XML-in-binary wrapper ("VC2!", text length, text, zero byte)

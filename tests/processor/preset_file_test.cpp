@@ -105,6 +105,7 @@ TEST_F (PresetFileTest, ResultCodes)
         file ("bad XML", "<brevinPatch><Properties", notLoaded),
         file ("empty file", "", notLoaded),
         file ("deeply nested", juce::String::repeatedString ("<a>", 50000), notLoaded),
+        file ("instruction followed by text", presetDocument ("5.0", "<?pi?>" + values), notLoaded),
         elsewhere ("missing file", folder + "/no such preset.blp"),
         elsewhere ("folder", folder),
         elsewhere ("relative path", "preset.blp"),

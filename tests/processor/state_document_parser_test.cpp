@@ -30,7 +30,7 @@ TEST (StateDocumentParser, AcceptsPlainDocuments)
         "<?xml version=\"1.0\"?>\r\n<!-- note --><a>\r\n  <b\r\n     y='2'/>\r\n</a>\r\n",
         "<a><![CDATA[<<< & >>>]]></a>",
         "<a x='&lt;&amp;&#60;&#x3C;&QUOT;' y=\"a>b\"/>",
-        "<a>1 &gt; 0 &#233;&#x20AC;<?pi stuff?><!-- <b> --></a>",
+        "<a>1 &gt; 0 &#233;&#x20AC;<!-- <b> -->2</a>",
         "<a></a>trailing garbage <<< is never parsed",
         "<ns:a-b.c_d x.y=\"\"/>",
     };
@@ -63,6 +63,8 @@ TEST (StateDocumentParser, RefusesWhatItCannotVouchFor)
         "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>",   // self-referencing entity
         "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>",
         "<a><b =\"1\"/></a>",
+        "<a><?pi?>text</a>",                // the parser would never return from this one
+        "<a><?pi?><b/></a>",
         "<\xc3\xa9/>",                      // names beyond ASCII
     };
     for (const char* text : refused)
