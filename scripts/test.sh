@@ -13,8 +13,8 @@ test -x "$build/TornavelLurio_artefacts/Release/Standalone/TornavelLurio"
 cd "$build"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 600
 
-# The readers of host state chunks and preset files are fuzzed for a bounded
-# time (FUZZ_SECONDS each, default 60) under AddressSanitizer and
+# The readers of untrusted input (host state chunks, preset files, WAV files)
+# are fuzzed for a bounded time (FUZZ_SECONDS, default 60) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a clang build of their own (see tests/fuzz/).
 # SKIP_FUZZ=1 leaves this out.
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
@@ -23,7 +23,7 @@ if [ "${SKIP_FUZZ:-0}" != 1 ]; then
     export CCACHE_BASEDIR="$here"
     CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DLURIO_SANITIZE=ON -DLURIO_FUZZ=ON -DLURIO_BUILD_BENCH=OFF -DLURIO_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-    cmake --build "$fuzz_build" --target fuzz_seed_writer state_fuzzer preset_fuzzer -j "${JOBS:-$(nproc)}"
+    cmake --build "$fuzz_build" --target lurio_fuzzers -j "${JOBS:-$(nproc)}"
     cd "$fuzz_build"
-    ctest -L fuzz --output-on-failure -j 2
+    ctest -L fuzz --output-on-failure -j 8
 fi

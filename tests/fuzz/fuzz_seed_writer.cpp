@@ -9,36 +9,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "processor/DistinctProgramTable.h"
 #include "processor/PluginProcessor.h"
 
 using namespace lurio;
 
 namespace
 {
-// Values that differ per program, channel and parameter, as the user would leave them.
-void fillTable (TornavelLurioAudioProcessor& p)
-{
-    for (int program = 0; program < numPrograms; ++program)
-    {
-        auto& record = p.getProgram (program);
-        record.activeChannel = program % 2;
-        for (int c = 0; c < 2; ++c)
-        {
-            record.presetName[(size_t) c] = "Preset " + juce::String (program) + (c == 0 ? " A.blp" : " B.blp");
-            for (const auto& info : p.getParameterInfos())
-            {
-                const int seed = program * 7 + c * 3 + info.parameterIndex;
-                record.channel[(size_t) c].values[(size_t) info.parameterIndex] =
-                    info.numSteps == 0 ? (float) (seed % 2)
-                    : info.isChoice    ? info.normalise ((float) (seed % (info.numSteps + 1)))
-                                       : (float) ((seed * 2311) % 100000) / 100000.0f;
-            }
-            record.channel[(size_t) c].texts[0] = program % 3 == 0 ? juce::String() : "/home/user/IR/room " + juce::String (program) + ".wav";
-        }
-    }
-    p.setCurrentProgram (1);
-}
-
 juce::String singleLine (const juce::XmlElement& xml)
 {
     return xml.toString (juce::XmlElement::TextFormat().singleLine());
@@ -132,7 +109,8 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juceSupport;
     TornavelLurioAudioProcessor processor;
-    fillTable (processor);
+    test::fillDistinctTable (processor);
+    processor.setCurrentProgram (1);
     processor.setParameterStatic ("inChannel", false);
 
     Corpus state (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
