@@ -50,6 +50,7 @@
 
 #include "dsp/DesignMailbox.h"
 #include "dsp/SZBase.h"
+#include "dsp/SampleRateBands.h"
 
 #include <atomic>
 
@@ -69,11 +70,10 @@ public:
     static constexpr int order = N;
     static constexpr SZRamp rampKind = Kind;
 
-    // Ramp length for a sample rate: the system's ramp bands (below 34050, 68000, 136000
-    // Hz, and above), compared against the 32-bit float rate; doubled for "x".
+    // Ramp length for a sample rate: the system's ramp bands; doubled for "x".
     static int rampLengthFor (float hz) noexcept
     {
-        const int interpolated = hz < 34050.0f ? 1024 : hz < 68000.0f ? 2048 : hz < 136000.0f ? 4096 : 8192;
+        const int interpolated = rampLengthForRate (hz);
         return Kind == SZRamp::interpolated ? interpolated : 2 * interpolated;
     }
 

@@ -358,15 +358,17 @@ TYPED_TEST (ModSZ, MatchesTheLiteralModelBitForBit)
 
 // A completed ramp: after a second design and its commit the coefficients reach the
 // target bit for bit after exactly L samples, not one earlier. Before a rate is set
-// every class uses 2048.
+// every class uses 2048. Each band edge is checked at the float just below it too.
 TYPED_TEST (ModSZ, RampLengthFollowsTheSampleRateBand)
 {
     constexpr int N = TypeParam::order;
     const int factor = isInterpolated<TypeParam> ? 1 : 2;
+    const auto below = [] (float edge) { return std::nextafter (edge, 0.0f); };
     struct Case { float rate; int interpolatedLength; } cases[] = {
         { 0.0f, 2048 }, // construction rate, never set
-        { 22050.0f, 1024 }, { 34049.0f, 1024 }, { 34050.0f, 2048 }, { 44100.0f, 2048 }, { 48000.0f, 2048 },
-        { 67999.0f, 2048 }, { 68000.0f, 4096 }, { 96000.0f, 4096 }, { 135999.0f, 4096 },
+        { 22050.0f, 1024 }, { 34049.0f, 1024 }, { below (34050.0f), 1024 }, { 34050.0f, 2048 },
+        { 44100.0f, 2048 }, { 48000.0f, 2048 }, { 67999.0f, 2048 }, { below (68000.0f), 2048 },
+        { 68000.0f, 4096 }, { 96000.0f, 4096 }, { 135999.0f, 4096 }, { below (136000.0f), 4096 },
         { 136000.0f, 8192 }, { 192000.0f, 8192 }, { 352800.0f, 8192 },
     };
     const Poly first = makePrototype<N> (400.0, 0.7, 900.0, 0.5);
