@@ -1,7 +1,5 @@
 #include "effects/NewAmpLimiter.h"
 
-#include "dsp/SampleRateBands.h"
-
 namespace lurio
 {
 
@@ -42,23 +40,6 @@ void NewAmpLimiter::clearState()
 {
     // The rings belong to the audio thread: it clears them at its next block.
     clearRequested.store (true, std::memory_order_release);
-}
-
-void NewAmpLimiter::setBlockSize (int numSamples, bool reallocate)
-{
-    blockSize = numSamples;
-    allocateBuffers (numSamples, reallocate);
-}
-
-void NewAmpLimiter::allocateBuffers (int numSamples, bool reallocate)
-{
-    fade.allocate (numSamples, reallocate);
-}
-
-void NewAmpLimiter::applyAllParameters()
-{
-    fade.applyAll (rampLengthForRate (sampleRate));
-    update();
 }
 
 void NewAmpLimiter::beginBlock() noexcept

@@ -11,16 +11,15 @@
 
 #include <atomic>
 
-#include "effects/dsp/BypassCrossfade.h"
+#include "effects/CrossfadedModule.h"
 #include "effects/dsp/LookAheadLimiter.h"
-#include "processor/ModuleModel.h"
 
 namespace lurio
 {
 
 inline constexpr ModuleParameterSpec limiterParameterTable[] = { { "onBypass", 0.0f } };
 
-class NewAmpLimiter : public ModuleModel
+class NewAmpLimiter : public CrossfadedModule
 {
 public:
     NewAmpLimiter();
@@ -36,14 +35,10 @@ public:
     void commitParameter (int index) override;
     float getParameterDefault (int index) const override { return specDefault (limiterParameterTable, index); }
     const char* getParameterName (int index) const override { return specName (limiterParameterTable, index); }
-    void setBlockSize (int numSamples, bool reallocate) override;
-    void allocateBuffers (int numSamples, bool reallocate) override;
-    void applyAllParameters() override;
 
     // Window length W for the rate last set, and the delay it gives (W - 1 samples).
     int getWindowLength() const noexcept { return limiterWindowForRate (sampleRate); }
     int getLatencySamples() const noexcept { return getWindowLength() - 1; }
-    const BypassCrossfade& getFade() const noexcept { return fade; }
 
 private:
     void beginBlock() noexcept;
@@ -51,7 +46,6 @@ private:
     std::atomic<float> requestedRate { 44100.0f };
     std::atomic<bool> clearRequested { false };
 
-    BypassCrossfade fade;
     LookAheadLimiter core; // audio thread
     float appliedRate = 44100.0f;
 };

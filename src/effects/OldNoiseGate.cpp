@@ -1,7 +1,5 @@
 #include "effects/OldNoiseGate.h"
 
-#include "dsp/SampleRateBands.h"
-
 #include <iterator>
 
 namespace lurio
@@ -61,23 +59,6 @@ void OldNoiseGate::clearState()
 {
     // The gains belong to the audio thread: it resets them at its next block.
     clearRequested.store (true, std::memory_order_release);
-}
-
-void OldNoiseGate::setBlockSize (int numSamples, bool reallocate)
-{
-    blockSize = numSamples;
-    allocateBuffers (numSamples, reallocate);
-}
-
-void OldNoiseGate::allocateBuffers (int numSamples, bool reallocate)
-{
-    fade.allocate (numSamples, reallocate);
-}
-
-void OldNoiseGate::applyAllParameters()
-{
-    fade.applyAll (rampLengthForRate (sampleRate));
-    update();
 }
 
 GateSettings OldNoiseGate::beginBlock() noexcept

@@ -11,9 +11,8 @@
 
 #include <atomic>
 
-#include "effects/dsp/BypassCrossfade.h"
+#include "effects/CrossfadedModule.h"
 #include "effects/dsp/NoiseGateCore.h"
-#include "processor/ModuleModel.h"
 
 namespace lurio
 {
@@ -22,7 +21,7 @@ inline constexpr ModuleParameterSpec gateParameterTable[] = {
     { "OnBypass", 1.0f }, { "LinkOn", 0.0f }, { "Threshold", 0.0f }, { "Attack", 0.1f }, { "Decay", 0.1f },
 };
 
-class OldNoiseGate : public ModuleModel
+class OldNoiseGate : public CrossfadedModule
 {
 public:
     enum Index
@@ -49,9 +48,6 @@ public:
     void commitParameter (int index) override;
     float getParameterDefault (int index) const override { return specDefault (gateParameterTable, index); }
     const char* getParameterName (int index) const override { return specName (gateParameterTable, index); }
-    void setBlockSize (int numSamples, bool reallocate) override;
-    void allocateBuffers (int numSamples, bool reallocate) override;
-    void applyAllParameters() override;
 
     // Inspection (tests, meters).
     float getThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
@@ -61,7 +57,6 @@ public:
     // The gains as the audio thread left them after its last block.
     float getGainLeft() const noexcept { return gainLeft.load (std::memory_order_relaxed); }
     float getGainRight() const noexcept { return gainRight.load (std::memory_order_relaxed); }
-    const BypassCrossfade& getFade() const noexcept { return fade; }
 
 private:
     void commitSwitch();
@@ -74,7 +69,6 @@ private:
     std::atomic<bool> linked { false };
     std::atomic<bool> clearRequested { false };
 
-    BypassCrossfade fade;
     NoiseGateCore core; // audio thread
     std::atomic<float> gainLeft { 1.0f }, gainRight { 1.0f };
 };
