@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "dsp/SampleRateBands.h"
-
 namespace lurio
 {
 
@@ -18,47 +16,11 @@ NewAmpIRLoader::NewAmpIRLoader()
     initialise();
 }
 
-NewAmpIRLoader::~NewAmpIRLoader() = default;
-
-void NewAmpIRLoader::setSampleRate (float hz)
-{
-    // No reload here: the processor applies all parameters after every rate change.
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    sampleRate = hz;
-    convolver.setSampleRate (hz);
-}
-
-void NewAmpIRLoader::prepare()
-{
-    clearState();
-    initialise();
-}
-
-void NewAmpIRLoader::clearState()
-{
-    audioRequests.fetch_or (clearHistories, std::memory_order_release);
-}
-
-void NewAmpIRLoader::initialise()
-{
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    initialiseLocked();
-}
-
-void NewAmpIRLoader::initialiseLocked()
+// Until the next load the stage is silent and counts one channel.
+void NewAmpIRLoader::forgetResponseLocked()
 {
     numIrChannels.store (1, std::memory_order_relaxed);
     builder.clear();
-    // Silent until the next load: a build not yet picked up is dropped, and the audio
-    // side drops the response it runs with (and the engines' running state).
-    convolver.discardPendingBuild();
-    audioRequests.fetch_or (resetConvolution, std::memory_order_release);
-}
-
-void NewAmpIRLoader::update()
-{
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    commitSwitchLocked();
 }
 
 void NewAmpIRLoader::setParameter (int index, float value)
@@ -74,25 +36,6 @@ void NewAmpIRLoader::commitParameter (int index)
     // Reloads whether the stage is on or off (off, it loads silence and nothing is heard).
     const std::lock_guard<std::mutex> lock (controlMutex);
     loadImpulseResponseLocked();
-}
-
-void NewAmpIRLoader::setBlockSize (int numSamples, bool reallocate)
-{
-    blockSize = numSamples;
-    allocateBuffers (numSamples, reallocate);
-}
-
-void NewAmpIRLoader::allocateBuffers (int numSamples, bool reallocate)
-{
-    fade.allocate (numSamples, reallocate);
-}
-
-void NewAmpIRLoader::applyAllParameters()
-{
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    fade.applyAll (rampLengthForRate (sampleRate));
-    // The switch is settled now, so this reloads the file when a path is set.
-    commitSwitchLocked();
 }
 
 void NewAmpIRLoader::setTextParameter (int index, const juce::String& value)
@@ -116,7 +59,7 @@ void NewAmpIRLoader::commitTextParameter (int index)
     if (index != 0)
         return;
     const std::lock_guard<std::mutex> lock (controlMutex);
-    commitSwitchLocked();
+    updateLocked();
 }
 
 juce::String NewAmpIRLoader::getTextParameter (int index) const
@@ -129,8 +72,9 @@ juce::String NewAmpIRLoader::getTextParameter (int index) const
 
 // Newly on: load, then fade in. Newly off: fade the old response out, no load. On
 // and unchanged: load the (possibly new) file in place; the audio side switches at
-// its next block without a fade.
-void NewAmpIRLoader::commitSwitchLocked()
+// its next block without a fade. After applyAllParameters the switch is settled, so
+// this reloads the file when a path is set.
+void NewAmpIRLoader::updateLocked()
 {
     const bool on = fade.isSwitchOn();
     if (on != fade.wasSwitchOn())
@@ -168,30 +112,6 @@ void NewAmpIRLoader::loadImpulseResponseLocked()
     {
         lastLoadResult.store (IrLoadResult::outOfMemory, std::memory_order_relaxed);
     }
-}
-
-void NewAmpIRLoader::takeAudioRequests() noexcept
-{
-    if (audioRequests.load (std::memory_order_relaxed) == 0)
-        return;
-    const unsigned requests = audioRequests.exchange (0, std::memory_order_acquire);
-    if ((requests & resetConvolution) != 0)
-        convolver.resetProcessing();
-    else if ((requests & clearHistories) != 0)
-        convolver.clearState();
-}
-
-void NewAmpIRLoader::processStereo (float* left, float* right, int numSamples)
-{
-    takeAudioRequests();
-    fade.processStereo (left, right, numSamples,
-                        [this] (float* l, float* r, int count) { convolver.convolveStereo (l, r, count); });
-}
-
-void NewAmpIRLoader::processMono (float* samples, int numSamples)
-{
-    takeAudioRequests();
-    fade.processMono (samples, numSamples, [this] (float* x, int count) { convolver.convolveMono (x, count); });
 }
 
 } // namespace lurio

@@ -23,49 +23,33 @@
 // thread, a host's thread) and are serialised with each other by a mutex that the
 // audio thread never takes; file reading and resampling happen there. What prepare
 // clears on the audio side (histories, running engines) is a request the audio thread
-// takes at the start of its next block, and the channel count the processor reads
-// on the audio thread is atomic.
+// takes at the start of its next block (ConvolutionModuleFrame), and the channel count
+// the processor reads on the audio thread is atomic.
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
-#include "effects/dsp/BypassCrossfade.h"
+#include "effects/ConvolutionModuleFrame.h"
 #include "effects/dsp/IrFileResponseBuilder.h"
-#include "effects/dsp/ThreeStageConvolver.h"
-#include "processor/ModuleModel.h"
 
 namespace lurio
 {
 
 inline constexpr ModuleParameterSpec irLoaderParameterTable[] = { { "autoResampleOn", 0.0f } };
 
-class NewAmpIRLoader : public ModuleModel, public TextParameterModel
+class NewAmpIRLoader : public ConvolutionModuleFrame, public TextParameterModel
 {
 public:
     // Bytes of UTF-8 the path store holds (a terminating zero follows them).
     static constexpr int maxPathBytes = 260;
 
     NewAmpIRLoader();
-    ~NewAmpIRLoader() override;
 
-    // DspBase / FxBase
-    void setSampleRate (float hz) override;
-    void prepare() override;
-    void clearState() override;
-    void initialise() override;
-    void update() override;
-
-    void processStereo (float* left, float* right, int numSamples) override;
-    void processMono (float* samples, int numSamples) override;
-
+    // FxBase
     void setParameter (int index, float value) override;
     void commitParameter (int index) override;
     float getParameterDefault (int index) const override { return specDefault (irLoaderParameterTable, index); }
     const char* getParameterName (int index) const override { return specName (irLoaderParameterTable, index); }
-    void setBlockSize (int numSamples, bool reallocate) override;
-    void allocateBuffers (int numSamples, bool reallocate) override;
-    void applyAllParameters() override;
 
     // TextParameterModel: index 0 is "irPathText".
     void setTextParameter (int index, const juce::String& value) override;
@@ -87,23 +71,12 @@ public:
     int getMaxResponseLength() const noexcept { return convolver.getResponseLength(); }
     // The response of the last load, as built (only while no load runs).
     const IrFileResponseBuilder& getResponseBuilder() const noexcept { return builder; }
-    const BypassCrossfade& getFade() const noexcept { return fade; }
-    const ThreeStageConvolver& getConvolver() const noexcept { return convolver; }
 
 private:
-    // Audio-side work requested by clearState and initialise.
-    enum AudioRequest : unsigned
-    {
-        clearHistories = 1u,
-        resetConvolution = 2u,
-    };
-
-    void commitSwitchLocked();
+    void forgetResponseLocked() override;
+    // Commits the switch, loading the file as the switch requires.
+    void updateLocked() override;
     void loadImpulseResponseLocked();
-    void initialiseLocked();
-    void takeAudioRequests() noexcept;
-
-    mutable std::mutex controlMutex; // control threads only, never the audio thread
 
     // Guarded by controlMutex.
     std::array<char, maxPathBytes + 1> pathStore {};
@@ -114,10 +87,6 @@ private:
     std::atomic<int> numIrChannels { 1 };
     std::atomic<IrLoadResult> lastLoadResult { IrLoadResult::noPath };
     std::atomic<WavResult> lastReadResult { WavResult::ok };
-
-    std::atomic<unsigned> audioRequests { 0 };
-    BypassCrossfade fade;
-    ThreeStageConvolver convolver;
 };
 
 } // namespace lurio

@@ -1,7 +1,6 @@
 #include "effects/OldLurioHesperoneCabinet.h"
 
 #include "dsp/HalfUpRounding.h"
-#include "dsp/SampleRateBands.h"
 
 namespace lurio
 {
@@ -16,40 +15,13 @@ OldLurioHesperoneCabinet::OldLurioHesperoneCabinet()
     initialise();
 }
 
-OldLurioHesperoneCabinet::~OldLurioHesperoneCabinet() = default;
-
-void OldLurioHesperoneCabinet::setSampleRate (float hz)
+void OldLurioHesperoneCabinet::forgetResponseLocked()
 {
-    // No rebuild here: the processor applies all parameters after every rate change.
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    sampleRate = hz;
-    convolver.setSampleRate (hz);
-}
-
-void OldLurioHesperoneCabinet::prepare()
-{
-    clearState();
-    initialise();
-}
-
-void OldLurioHesperoneCabinet::clearState()
-{
-    audioRequests.fetch_or (clearHistories, std::memory_order_release);
-}
-
-void OldLurioHesperoneCabinet::initialise()
-{
-    const std::lock_guard<std::mutex> lock (controlMutex);
     builder.clear();
-    // Until the next build the convolution is silent: a build not yet picked up is
-    // dropped, and the audio side drops the response it runs with.
-    convolver.discardPendingBuild();
-    audioRequests.fetch_or (resetConvolution, std::memory_order_release);
 }
 
-void OldLurioHesperoneCabinet::update()
+void OldLurioHesperoneCabinet::updateLocked()
 {
-    const std::lock_guard<std::mutex> lock (controlMutex);
     fade.commitSwitch();
     rebuildResponseLocked();
 }
@@ -111,25 +83,11 @@ void OldLurioHesperoneCabinet::commitParameter (int index)
         rebuildResponseLocked();
 }
 
-void OldLurioHesperoneCabinet::setBlockSize (int numSamples, bool reallocate)
+void OldLurioHesperoneCabinet::applyAllLocked()
 {
-    blockSize = numSamples;
-    allocateBuffers (numSamples, reallocate);
-}
-
-void OldLurioHesperoneCabinet::allocateBuffers (int numSamples, bool reallocate)
-{
-    fade.allocate (numSamples, reallocate);
-}
-
-void OldLurioHesperoneCabinet::applyAllParameters()
-{
-    const std::lock_guard<std::mutex> lock (controlMutex);
-    fade.applyAll (rampLengthForRate (sampleRate));
     setStereoOnLocked (getParameter (stereoOn) > 0.0f);
     // The switch was settled by applyAll, so this is the rebuild of update().
-    fade.commitSwitch();
-    rebuildResponseLocked();
+    updateLocked();
 }
 
 void OldLurioHesperoneCabinet::setStereoOn (bool on)
@@ -161,30 +119,6 @@ void OldLurioHesperoneCabinet::rebuildResponseLocked()
 {
     builder.build (settings, sampleRate);
     convolver.loadResponse (builder.getLeft(), builder.getRight(), CabinetResponseBuilder::length);
-}
-
-void OldLurioHesperoneCabinet::takeAudioRequests() noexcept
-{
-    if (audioRequests.load (std::memory_order_relaxed) == 0)
-        return;
-    const unsigned requests = audioRequests.exchange (0, std::memory_order_acquire);
-    if ((requests & resetConvolution) != 0)
-        convolver.resetProcessing();
-    else if ((requests & clearHistories) != 0)
-        convolver.clearState();
-}
-
-void OldLurioHesperoneCabinet::processStereo (float* left, float* right, int numSamples)
-{
-    takeAudioRequests();
-    fade.processStereo (left, right, numSamples,
-                        [this] (float* l, float* r, int count) { convolver.convolveStereo (l, r, count); });
-}
-
-void OldLurioHesperoneCabinet::processMono (float* samples, int numSamples)
-{
-    takeAudioRequests();
-    fade.processMono (samples, numSamples, [this] (float* x, int count) { convolver.convolveMono (x, count); });
 }
 
 } // namespace lurio

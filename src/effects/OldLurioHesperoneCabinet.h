@@ -6,21 +6,16 @@
 // ratio between the slots). The response is built from the embedded table on the
 // thread that commits a parameter and reaches the audio thread through the
 // convolution's hand-over; the audio is convolved without added delay, inside the
-// module's bypass crossfade.
+// module's bypass crossfade (ConvolutionModuleFrame).
 //
-// Threads: setParameter, commitParameter, update, applyAllParameters and prepare run
-// on control threads (the message thread, a host's automation thread) and are
-// serialised with each other; the audio thread only convolves. What prepare clears
-// on the audio side (histories, the running engines) is a request the audio thread
-// takes at the start of its next block, so prepare may run while audio plays.
+// Threads: setParameter, commitParameter, setStereoOn, update, applyAllParameters and
+// prepare run on control threads (the message thread, a host's automation thread)
+// and are serialised with each other; the audio thread only convolves.
 
 #include <atomic>
-#include <mutex>
 
-#include "effects/dsp/BypassCrossfade.h"
+#include "effects/ConvolutionModuleFrame.h"
 #include "effects/dsp/CabinetResponseBuilder.h"
-#include "effects/dsp/ThreeStageConvolver.h"
-#include "processor/ModuleModel.h"
 
 namespace lurio
 {
@@ -34,7 +29,7 @@ inline constexpr ModuleParameterSpec cabinetParameterTable[] = {
     { "MicMixAB", 0.5f },     { "MicVolumeAB", 0.5f },
 };
 
-class OldLurioHesperoneCabinet : public ModuleModel
+class OldLurioHesperoneCabinet : public ConvolutionModuleFrame
 {
 public:
     enum Index
@@ -52,24 +47,11 @@ public:
     static constexpr const char* layoutMessage = "ModuleViewController arrangeModelInputsOutputs";
 
     OldLurioHesperoneCabinet();
-    ~OldLurioHesperoneCabinet() override;
-
-    void setSampleRate (float hz) override;
-    void prepare() override;
-    void clearState() override;
-    void initialise() override;
-    void update() override;
-
-    void processStereo (float* left, float* right, int numSamples) override;
-    void processMono (float* samples, int numSamples) override;
 
     void setParameter (int index, float value) override;
     void commitParameter (int index) override;
     float getParameterDefault (int index) const override { return specDefault (cabinetParameterTable, index); }
     const char* getParameterName (int index) const override { return specName (cabinetParameterTable, index); }
-    void setBlockSize (int numSamples, bool reallocate) override;
-    void allocateBuffers (int numSamples, bool reallocate) override;
-    void applyAllParameters() override;
 
     // Stores the stereo switch; the output becomes stereo with it (the module is
     // always fed one input channel) and a change of the output layout is broadcast.
@@ -81,31 +63,20 @@ public:
     // The last build's response pair at the running rate, and the slots' state.
     // Only while no build runs (tests).
     const CabinetResponseBuilder& getResponseBuilder() const noexcept { return builder; }
-    const BypassCrossfade& getFade() const noexcept { return fade; }
-    const ThreeStageConvolver& getConvolver() const noexcept { return convolver; }
 
 private:
-    // Audio-side work requested by clearState and initialise.
-    enum AudioRequest : unsigned
-    {
-        clearHistories = 1u,
-        resetConvolution = 2u,
-    };
+    void forgetResponseLocked() override;
+    void updateLocked() override;
+    void applyAllLocked() override;
 
     void setParameterLocked (int index, float value);
     void setStereoOnLocked (bool on);
     void rebuildResponseLocked();
-    void takeAudioRequests() noexcept;
 
-    mutable std::mutex controlMutex; // control threads only, never the audio thread
-    CabinetMixSettings settings;     // guarded by controlMutex
-    CabinetResponseBuilder builder;  // guarded by controlMutex
-    bool announcedStereo = false;    // guarded by controlMutex
+    CabinetMixSettings settings;    // guarded by controlMutex
+    CabinetResponseBuilder builder; // guarded by controlMutex
+    bool announcedStereo = false;   // guarded by controlMutex
     std::atomic<bool> outputStereo { false };
-
-    std::atomic<unsigned> audioRequests { 0 };
-    BypassCrossfade fade;
-    ThreeStageConvolver convolver;
 };
 
 } // namespace lurio
