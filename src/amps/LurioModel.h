@@ -19,6 +19,7 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/ControlRequests.h"
+#include "dsp/DryWetFade.h"
 #include "dsp/SampleRateBands.h"
 #include "processor/ModuleModel.h"
 
@@ -124,13 +125,8 @@ public:
 
     void allocateBuffers (int numSamples, bool reallocate) override
     {
-        numSamples = std::max (0, numSamples);
         for (auto* b : { &dryLeft, &dryRight, &crossfadeLeft, &crossfadeRight })
-        {
-            if (reallocate || b->size() < (size_t) numSamples)
-                b->assign ((size_t) numSamples, 0.0f);
-            std::fill (b->begin(), b->begin() + std::min ((size_t) numSamples, b->size()), 0.0f);
-        }
+            sizeScratchBuffer (*b, numSamples, reallocate);
     }
 
     void applyAllParameters() override { requests.post (requestApplyAll); }
@@ -368,56 +364,26 @@ private:
                 return;
             case AmpBypassState::fadingIn:
             case AmpBypassState::fadingOut:
-                std::copy (left, left + n, dryLeft.data());
-                if (stereo)
-                    std::copy (right, right + n, dryRight.data());
-                break;
             case AmpBypassState::fadingInFromSilence:
             case AmpBypassState::fadingOutToSilence:
-                std::fill (dryLeft.begin(), dryLeft.begin() + n, 0.0f);
-                if (stereo)
-                    std::fill (dryRight.begin(), dryRight.begin() + n, 0.0f);
                 break;
         }
 
+        const bool inwards = bypassState == AmpBypassState::fadingIn
+                             || bypassState == AmpBypassState::fadingInFromSilence;
+        const bool againstZeros = bypassState == AmpBypassState::fadingInFromSilence
+                                  || bypassState == AmpBypassState::fadingOutToSilence;
+        takeDrySignal (left, right, dryLeft.data(), dryRight.data(), n, againstZeros);
         runStages (left, right, n);
         scale (left, right, n, 0.5f);
 
-        const bool fadingInwards = bypassState == AmpBypassState::fadingIn
-                                   || bypassState == AmpBypassState::fadingInFromSilence;
-        for (int i = 0; i < n; ++i)
+        if (mixDryWetFade (left, right, dryLeft.data(), dryRight.data(), n, wetGain, dryGain, fadeStep,
+                           inwards ? FadeDirection::inwards : FadeDirection::outwards))
         {
-            left[i] = wetGain * left[i] + dryGain * dryLeft[(size_t) i];
-            if (stereo)
-                right[i] = wetGain * right[i] + dryGain * dryRight[(size_t) i];
-            if (fadingInwards)
-            {
-                if (wetGain < 1.0f)
-                {
-                    wetGain += fadeStep;
-                    dryGain -= fadeStep;
-                }
-                else
-                {
-                    wetGain = 1.0f;
-                    dryGain = 0.0f;
-                    bypassState = AmpBypassState::on;
-                }
-            }
-            else if (bypassState == AmpBypassState::fadingOut || bypassState == AmpBypassState::fadingOutToSilence)
-            {
-                if (dryGain < 1.0f)
-                {
-                    dryGain += fadeStep;
-                    wetGain -= fadeStep;
-                }
-                else
-                {
-                    dryGain = 1.0f;
-                    wetGain = 0.0f;
-                    bypassState = bypassState == AmpBypassState::fadingOut ? AmpBypassState::off : AmpBypassState::silent;
-                }
-            }
+            if (inwards)
+                bypassState = AmpBypassState::on;
+            else
+                bypassState = bypassState == AmpBypassState::fadingOut ? AmpBypassState::off : AmpBypassState::silent;
         }
         if (bypassState == AmpBypassState::off)
             forEachStage ([] (auto& s) { s.clearState(); });

@@ -48,6 +48,7 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/ControlRequests.h"
+#include "dsp/DryWetFade.h"
 #include "effects/dsp/AudioSideClaim.h"
 #include "effects/dsp/StompCircuits.h"
 #include "processor/ModuleModel.h"
@@ -191,14 +192,9 @@ public:
     // they are shorter than n in any case); their first n floats are zeroed.
     void allocateBuffers (int numSamples, bool reallocate) override
     {
-        const size_t n = (size_t) std::max (0, numSamples);
-        runOwned ([this, n, reallocate] {
+        runOwned ([this, numSamples, reallocate] {
             for (auto* buffer : { &dryLeft, &dryRight })
-            {
-                if (reallocate || buffer->size() < n)
-                    buffer->assign (n, 0.0f);
-                std::fill (buffer->begin(), buffer->begin() + (std::ptrdiff_t) n, 0.0f);
-            }
+                sizeScratchBuffer (*buffer, numSamples, reallocate);
         });
     }
 
@@ -489,18 +485,7 @@ private:
             const int count = std::min (piece, numSamples - offset);
             float* l = left + offset;
             float* r = stereo ? right + offset : nullptr;
-            if (againstZeros)
-            {
-                std::fill (dryL, dryL + count, 0.0f);
-                if (stereo)
-                    std::fill (dryR, dryR + count, 0.0f);
-            }
-            else
-            {
-                std::copy (l, l + count, dryL);
-                if (stereo)
-                    std::copy (r, r + count, dryR);
-            }
+            takeDrySignal (l, r, dryL, dryR, count, againstZeros);
             runCircuit (l, r, count);
             mix (l, r, dryL, dryR, count);
         }
@@ -518,52 +503,20 @@ private:
     }
 
     // out = wet * circuit + dry * dry input, the weights stepped after every frame until
-    // the fade ends; the rest of the block is mixed with the final weights.
+    // the fade ends; the rest of the block (later pieces too) is mixed with the final
+    // weights.
     void mix (float* left, float* right, const float* dryL, const float* dryR, int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] = wetGain * left[i] + dryGain * dryL[i];
-            if (right != nullptr)
-                right[i] = wetGain * right[i] + dryGain * dryR[i];
-
-            switch (bypassState)
-            {
-                case StompBypassState::FadingIn:
-                case StompBypassState::FadingInFromSilence:
-                    if (wetGain < 1.0f)
-                    {
-                        wetGain += fadeStep;
-                        dryGain -= fadeStep;
-                    }
-                    else
-                    {
-                        wetGain = 1.0f;
-                        dryGain = 0.0f;
-                        bypassState = StompBypassState::On;
-                    }
-                    break;
-                case StompBypassState::FadingOut:
-                case StompBypassState::FadingOutToSilence:
-                    if (dryGain < 1.0f)
-                    {
-                        dryGain += fadeStep;
-                        wetGain -= fadeStep;
-                    }
-                    else
-                    {
-                        dryGain = 1.0f;
-                        wetGain = 0.0f;
-                        bypassState = bypassState == StompBypassState::FadingOut ? StompBypassState::Off
-                                                                                 : StompBypassState::Silent;
-                    }
-                    break;
-                case StompBypassState::Off:
-                case StompBypassState::On:
-                case StompBypassState::Silent:
-                    break;
-            }
-        }
+        const auto s = bypassState;
+        const bool inwards = s == StompBypassState::FadingIn || s == StompBypassState::FadingInFromSilence;
+        const bool outwards = s == StompBypassState::FadingOut || s == StompBypassState::FadingOutToSilence;
+        const auto direction = inwards ? FadeDirection::inwards : outwards ? FadeDirection::outwards : FadeDirection::none;
+        if (! mixDryWetFade (left, right, dryL, dryR, count, wetGain, dryGain, fadeStep, direction))
+            return;
+        if (inwards)
+            bypassState = StompBypassState::On;
+        else
+            bypassState = s == StompBypassState::FadingOut ? StompBypassState::Off : StompBypassState::Silent;
     }
 
     static void silence (float* left, float* right, int numSamples) noexcept
