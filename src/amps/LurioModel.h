@@ -336,8 +336,13 @@ private:
                 oversamplingReady.store (true, std::memory_order_relaxed);
             return;
         }
-        // The buffers hold blockSize samples: a longer block is run in pieces.
-        const int chunk = std::max (1, std::min (blockSize, (int) dryLeft.size()));
+        // The buffers hold blockSize samples: a longer block is run in pieces. Before
+        // any buffers were sized, a small built-in set serves.
+        const bool sized = ! dryLeft.empty();
+        scratch = sized ? Scratch { dryLeft.data(), dryRight.data(), crossfadeLeft.data(), crossfadeRight.data() }
+                        : Scratch { fallback[0], fallback[1], fallback[2], fallback[3] };
+        const int capacity = sized ? (int) dryLeft.size() : fallbackFrames;
+        const int chunk = std::max (1, blockSize > 0 ? std::min (blockSize, capacity) : capacity);
         for (int offset = 0; offset < n; offset += chunk)
         {
             const int length = std::min (chunk, n - offset);
@@ -373,11 +378,11 @@ private:
                              || bypassState == AmpBypassState::fadingInFromSilence;
         const bool againstZeros = bypassState == AmpBypassState::fadingInFromSilence
                                   || bypassState == AmpBypassState::fadingOutToSilence;
-        takeDrySignal (left, right, dryLeft.data(), dryRight.data(), n, againstZeros);
+        takeDrySignal (left, right, scratch.dryLeft, scratch.dryRight, n, againstZeros);
         runStages (left, right, n);
         scale (left, right, n, 0.5f);
 
-        if (mixDryWetFade (left, right, dryLeft.data(), dryRight.data(), n, wetGain, dryGain, fadeStep,
+        if (mixDryWetFade (left, right, scratch.dryLeft, scratch.dryRight, n, wetGain, dryGain, fadeStep,
                            inwards ? FadeDirection::inwards : FadeDirection::outwards))
         {
             if (inwards)
@@ -418,8 +423,8 @@ private:
             return;
         }
 
-        float* copyLeft = crossfadeLeft.data();
-        float* copyRight = stereo ? crossfadeRight.data() : nullptr;
+        float* copyLeft = scratch.copyLeft;
+        float* copyRight = stereo ? scratch.copyRight : nullptr;
         std::copy (left, left + n, copyLeft);
         if (stereo)
             std::copy (right, right + n, copyRight);
@@ -468,6 +473,12 @@ private:
     bool crossfading = false;
     float outgoingGain = 0.0f, incomingGain = 1.0f;
     std::vector<float> dryLeft, dryRight, crossfadeLeft, crossfadeRight;
+
+    // The buffers a block works with: the sized ones, or the built-in set.
+    struct Scratch { float* dryLeft; float* dryRight; float* copyLeft; float* copyRight; };
+    static constexpr int fallbackFrames = 64;
+    float fallback[4][fallbackFrames] = {};
+    Scratch scratch { fallback[0], fallback[1], fallback[2], fallback[3] };
 };
 
 } // namespace lurio

@@ -356,3 +356,18 @@ TEST_F (LurioModelTest, BlocksLongerThanTheBuffersAreSafe)
     auto out = run (1000, 0.5f); // fading: the dry copy buffer holds only 64
     EXPECT_EQ (0.5f, out[999]);
 }
+
+TEST_F (LurioModelTest, FadingBeforeAnyBufferWasSizedIsSafe)
+{
+    model.setSampleRate (44100.0f);
+    model.prepare();
+    model.applyAllParameters();
+    model.setParameter (0, 0.0f);
+    model.commitParameter (0);
+    model.setParameter (1, 1.0f);
+    model.commitParameter (1);
+    std::vector<float> l (300, 0.5f), r (300, 0.5f);
+    model.processStereo (l.data(), r.data(), 300); // fading and crossfading, no buffers yet
+    EXPECT_EQ (l, r);
+    EXPECT_TRUE (std::isfinite (l[299]));
+}
