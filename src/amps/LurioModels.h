@@ -1,34 +1,15 @@
 #pragma once
 
-// The three amplifier models (placeholders: pass the signal through until the
-// amplifier stages land).
+// The three amplifier models: one design over three stage families.
 
-#include "processor/PassThroughModule.h"
+#include "amps/LurioModel.h"
+#include "amps/dsp/AmpStages.h"
 
 namespace lurio
 {
 
-inline constexpr ModuleParameterSpec ampParameterTable[] = {
-    { "OnBypass", 1.0f }, { "Channel", 0.0f }, { "Gain", 0.5f }, { "Low", 0.5f },
-    { "Mid", 0.5f },      { "High", 0.5f },    { "Master", 0.5f }, { "Oversampling", 0.0f },
-};
-
-class LurioI : public PassThroughModule<8>
-{
-public:
-    LurioI() : PassThroughModule ("Lurio I", ampParameterTable) {}
-};
-
-class LurioII : public PassThroughModule<8>
-{
-public:
-    LurioII() : PassThroughModule ("Lurio I", ampParameterTable) {}
-};
-
-class LurioIII : public PassThroughModule<8>
-{
-public:
-    LurioIII() : PassThroughModule ("Lurio I", ampParameterTable) {}
-};
+class LurioI : public LurioModel<QvAmpCleanV2, QvAmpLeadV2, QvAmpLeadBoostV2> {};
+class LurioII : public LurioModel<WlxAmpCleanV2, WlxAmpLeadV2, WlxAmpLeadBoostV2> {};
+class LurioIII : public LurioModel<PmzAmpCleanV2, PmzAmpLeadV2, PmzAmpLeadBoostV2> {};
 
 } // namespace lurio

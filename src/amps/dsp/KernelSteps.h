@@ -1,0 +1,43 @@
+#pragma once
+
+// A kernel is a fixed sequence of steps, each a member of the stage acting on
+// the sub-sample in turn (a filter, a table lookup, a ramp). A kernel class
+// offers:
+//   static constexpr int numSteps;
+//   template <int S> void stepMono (double* x);
+//   template <int S> void stepStereo (double* left, double* right);
+//   using PassBreaks = std::integer_sequence<int, 0, ..., numSteps>;
+//
+// PassBreaks cuts the steps into passes. The stage runs each pass over a whole
+// run of sub-samples before the next pass starts: every step still sees the
+// same values in the same order, so the results are those of running all steps
+// on each sub-sample in turn, but each pass is a short loop whose sub-samples
+// overlap in the processor instead of one long chain of dependent operations.
+
+namespace lurio::kernel_steps
+{
+
+template <int Begin, int End, class Kernel>
+inline void runMono (Kernel& kernel, double* x) noexcept
+{
+    if constexpr (Begin < End)
+    {
+#ifdef STEP_MASK
+        if constexpr (((STEP_MASK) >> Begin) & 1)
+#endif
+        kernel.template stepMono<Begin> (x);
+        runMono<Begin + 1, End> (kernel, x);
+    }
+}
+
+template <int Begin, int End, class Kernel>
+inline void runStereo (Kernel& kernel, double* left, double* right) noexcept
+{
+    if constexpr (Begin < End)
+    {
+        kernel.template stepStereo<Begin> (left, right);
+        runStereo<Begin + 1, End> (kernel, left, right);
+    }
+}
+
+} // namespace lurio::kernel_steps
