@@ -429,8 +429,10 @@ class HostedDamagedState : public ::testing::TestWithParam<DamagedChunk>
 
 TEST_P (HostedDamagedState, LeavesTheSettingsAsTheyWere)
 {
-    auto source = editedInstance();
+    // Another instance's settings: restoring them would make program 11 current.
+    auto source = makeInstance();
     ASSERT_NE (source, nullptr);
+    source->setCurrentProgram (11);
     const auto validChunk = componentChunk (stateOf (*source));
     ASSERT_GT (validChunk.getSize(), 12000u);   // long enough for every cut below
 
@@ -447,7 +449,6 @@ TEST_P (HostedDamagedState, LeavesTheSettingsAsTheyWere)
     const auto& c = GetParam();
     const auto damaged = c.make (validChunk);
     restore (*victim, c.wrapping == Wrapping::hostState ? damaged : hostStateAround (damaged));
-    settle (*victim);
 
     EXPECT_EQ (victim->getCurrentProgram(), 2);
     expectSameValues (valuesBefore, parameterValues (*victim), c.label);
