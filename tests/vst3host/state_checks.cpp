@@ -194,8 +194,10 @@ TEST (HostedState, DISABLED_EditJustBeforeASaveIsInTheState)
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
     apply (*instance, settingsOfProgram5);
-    auto restored = restoredFrom (*instance);
+    const auto state = stateOf (*instance);
+    auto restored = makeInstance();
     ASSERT_NE (restored, nullptr);
+    restore (*restored, state);
     expectSameValues (expectedValues (0, settingsOfProgram5), parameterValues (*restored), "program 0");
 }
 
