@@ -145,6 +145,30 @@ int main (int argc, char** argv)
     state.addStateText (2, "<brevinPatch><StaticParameterProperties><Value property=\"inChannel\" type=\"boolean\">false</Value>"
                            "</StaticParameterProperties></brevinPatch>");
 
+    // Older binary records (mode bit 3; the fuzzer sets size, magic and version):
+    // a version byte, then plausible values (normalised floats), a name and a path.
+    for (int version = 0; version < 3; ++version)
+        for (int kind : { 8, 9 })
+        {
+            juce::MemoryBlock record;
+            const char versionByte = (char) version;
+            record.append (&versionByte, 1);
+            const char header[8] = "header";   // replaced by the magic and version
+            record.append (header, 8);
+            const char name[24] = "Old Crunch";
+            record.append (name, 24);
+            for (int i = 0; i < 43; ++i)
+            {
+                const float v = (float) (i % 5) * 0.25f;
+                record.append (&v, sizeof (v));
+            }
+            const char padding[2] = {};
+            record.append (padding, 2);
+            const char path[] = "/irs/old room.wav";
+            record.append (path, sizeof (path));
+            state.addState (kind, record);
+        }
+
     Corpus presets (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     auto preset = processor.createPatchXml (true);
     presets.addText (preset->toString());

@@ -6,9 +6,13 @@
 //          1 = the bytes are the document text, wrapped here in the binary
 //              wrapper, so that mutations of the text keep a valid wrapper;
 //   bit 2: 1 = also check that what was restored survives its own round trip
-//              (several full writes and reads, so kept to a part of the inputs).
+//              (several full writes and reads, so kept to a part of the inputs);
+//   bit 3: 1 = the bytes fill an older binary program or bank record of exactly
+//              its size, with its magic and version, so the legacy converters
+//              accept it and convert whatever values, names and paths it holds.
 
 #include <cstdint>
+#include <cstring>
 
 #include "FuzzSupport.h"
 
@@ -24,6 +28,23 @@ juce::MemoryBlock wrap (const uint8_t* text, size_t size)
         out.write (text, size);
         out.writeByte (0);
     }
+    return block;
+}
+
+// An older binary record of one of the three versions, filled with the input.
+juce::MemoryBlock legacyChunk (const uint8_t* bytes, size_t size, bool program)
+{
+    static constexpr size_t programSizes[] = { 184, 444, 468 };
+    static constexpr size_t bankSizes[] = { 4424, 10664, 11240 };
+    const int version = size > 0 ? 1 + bytes[0] % 3 : 3;
+    const size_t total = program ? programSizes[version - 1] : bankSizes[version - 1];
+    juce::MemoryBlock block (total, true);
+    auto* out = static_cast<uint8_t*> (block.getData());
+    for (size_t i = 0; size > 1 && i < total; ++i)
+        out[i] = bytes[1 + i % (size - 1)];
+    std::memcpy (out, program ? "PBVL1" : "BBVL1", 6);
+    out[6] = (uint8_t) version;
+    out[7] = 0;
     return block;
 }
 
@@ -51,16 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0 || size > (1u << 24))
         return 0;
 
-    auto& env = lurio::fuzz::environment();
-    auto& p = env.processor;
     const bool programOnly = (data[0] & 1) != 0;
     const bool wrapHere = (data[0] & 2) != 0;
+    const bool legacyRecord = (data[0] & 8) != 0;
 
-    const auto chunk = wrapHere ? wrap (data + 1, size - 1) : juce::MemoryBlock (data + 1, size - 1);
+    // Older records may leave values far outside 0..1 in the table (kept as they
+    // come); they get a processor of their own so the XML inputs' round-trip
+    // check sees only what the documents put there.
+    static auto* legacyEnvironment = new lurio::fuzz::Environment();
+    auto& env = legacyRecord ? *legacyEnvironment : lurio::fuzz::environment();
+    auto& p = env.processor;
+
+    const auto chunk = legacyRecord ? legacyChunk (data + 1, size - 1, programOnly)
+                       : wrapHere   ? wrap (data + 1, size - 1)
+                                    : juce::MemoryBlock (data + 1, size - 1);
     restore (p, chunk, programOnly);
     lurio::fuzz::checkInvariants (env);
 
-    if ((data[0] & 4) == 0)
+    // The text form of such out-of-range values need not be a fixed point, so the
+    // round trip is checked on the XML inputs only.
+    if ((data[0] & 4) == 0 || legacyRecord)
         return 0;
 
     // What the processor writes it must read back. The first pass may still
