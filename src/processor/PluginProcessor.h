@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -125,9 +126,9 @@ public:
     void parameterGestureChanged (int, bool) override {}
 
     void dispatchParameterChange (int index, float value);
-    // Dispatches the changes that arrived off the message thread (host automation,
-    // which a plug-in wrapper may deliver on the audio thread). Runs on the message
-    // thread's timer; callable directly where no message loop runs.
+    // Dispatches the changes that arrived on the audio thread (host automation, which
+    // a plug-in wrapper may deliver there). Runs on the message thread's timer;
+    // callable directly where no message loop runs.
     void dispatchDeferredParameterChanges();
     bool hasDeferredParameterChanges() const noexcept { return deferredMask.load (std::memory_order_acquire) != 0; }
     void commitParameterChange (int index);
@@ -245,6 +246,10 @@ private:
     float clipHoldTime = 1.0f;
     std::atomic<float> clipHoldReset { -1.0f }; // >= 0: the audio thread takes it over as clipHoldTime
     bool processingOn = true; // audio thread only
+
+    // The thread that last ran processBlock: parameter changes made on it wait for the
+    // message thread.
+    std::atomic<std::thread::id> audioThread {};
 
     // Parameter changes waiting for the message thread: value and a bit per parameter.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace lurio
 {
@@ -30,6 +31,7 @@ inline float decayMeter (float level, float decay) noexcept
 void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

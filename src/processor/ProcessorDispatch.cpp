@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <thread>
 
 namespace lurio
 {
@@ -23,11 +24,14 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
         return;
 
     // Dispatching reaches the modules' commits, which may redesign, pre-roll or start
-    // timers: work for the message thread. A change from any other thread (host
-    // automation, delivered by some wrappers on the audio thread itself) is kept here,
-    // lock-free, and dispatched by the message thread's next timer tick.
+    // timers: work that must not run on the audio thread, where some plug-in wrappers
+    // deliver host automation. A change on the thread that runs the audio blocks is
+    // kept here, lock-free, and dispatched by the message thread's next timer tick;
+    // every other thread (the editor's, the host's) dispatches at once, so the program
+    // table holds the value before the host's next call.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    const bool onMessageThread = messageManager == nullptr || messageManager->isThisTheMessageThread();
+    if (onMessageThread || std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
     {
         dispatchParameterChange (parameterIndex, newValue);
         return;

@@ -231,11 +231,15 @@ TEST_F (DispatchTest, ApplyAllSetsTheFixedModuleSettings)
     EXPECT_FLOAT_EQ (std::abs (2.0f * processor.parameter (26).getValue() - 1.0f), processor.cabinet.getParameter (7));
 }
 
-TEST_F (DispatchTest, ChangesFromOtherThreadsWaitForTheMessageThread)
+TEST_F (DispatchTest, ChangesOnTheAudioThreadWaitForTheMessageThread)
 {
     prepare (2, 2);
-    std::thread automation ([this] { set (10, 0.9f); set (26, 0.25f); });
-    automation.join();
+    std::thread audio ([this] {
+        runConstant (64, 0.0f, 0.0f); // this thread now runs the audio blocks
+        set (10, 0.9f);               // automation delivered by the wrapper on it
+        set (26, 0.25f);
+    });
+    audio.join();
     // The parameter object has the value at once; the modules get it from the message thread.
     EXPECT_FLOAT_EQ (0.9f, processor.parameter (10).getValue());
     EXPECT_TRUE (processor.hasDeferredParameterChanges());
@@ -246,6 +250,18 @@ TEST_F (DispatchTest, ChangesFromOtherThreadsWaitForTheMessageThread)
     EXPECT_FLOAT_EQ (0.9f, processor.tsStomp.getParameter (1));
     EXPECT_FLOAT_EQ (0.9f, processor.getProgramValue (10));
     EXPECT_FLOAT_EQ (0.5f, processor.cabinet.getParameter (7));
+}
+
+TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
+{
+    prepare (2, 2);
+    runConstant (64, 0.0f, 0.0f);
+    std::thread host ([this] { set (10, 0.7f); });
+    host.join();
+    // A save or a program change right after the edit must see it.
+    EXPECT_FALSE (processor.hasDeferredParameterChanges());
+    EXPECT_FLOAT_EQ (0.7f, processor.getProgramValue (10));
+    EXPECT_FLOAT_EQ (0.7f, processor.ocStomp.getParameter (1));
 }
 
 TEST_F (DispatchTest, StompSwitchFollowsTheParameterFromTheStart)

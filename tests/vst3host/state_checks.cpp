@@ -173,7 +173,7 @@ TEST (HostedState, HostPresetFileCarriesTheSettings)
 // them) to its 10 ms timer before storing it in the program table, so an edit
 // followed within one tick by a program change is lost, and a state saved
 // within one tick lacks it.
-TEST (HostedState, DISABLED_EditJustBeforeAProgramChangeStaysInItsProgram)
+TEST (HostedState, EditJustBeforeAProgramChangeStaysInItsProgram)
 {
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
@@ -189,7 +189,7 @@ TEST (HostedState, DISABLED_EditJustBeforeAProgramChangeStaysInItsProgram)
     expectSameValues (expectedValues (5, settingsOfProgram5), parameterValues (*restored), "program 5");
 }
 
-TEST (HostedState, DISABLED_EditJustBeforeASaveIsInTheState)
+TEST (HostedState, EditJustBeforeASaveIsInTheState)
 {
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
