@@ -166,13 +166,9 @@ TEST (HostedState, HostPresetFileCarriesTheSettings)
     expectSameValues (expectedValues (7, settingsOfProgram7), parameterValues (*loaded), "preset");
 }
 
-// A host edit must land in the program that was current when the host made
-// it, and a state saved after it must hold it, however soon the next call
-// follows. Disabled: the processor hands every change that does not arrive on
-// its own message thread (in a Linux host without an open editor: all of
-// them) to its 10 ms timer before storing it in the program table, so an edit
-// followed within one tick by a program change is lost, and a state saved
-// within one tick lacks it.
+// A host edit must land in the program that was current when the host made it,
+// and a state saved after it must hold it, however soon the next call follows
+// (on Linux the host calls from a thread other than the plug-in's message thread).
 TEST (HostedState, EditJustBeforeAProgramChangeStaysInItsProgram)
 {
     auto instance = makeInstance();
