@@ -19,9 +19,12 @@ ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 600
 # SKIP_FUZZ=1 leaves this out.
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
     fuzz_build="${FUZZ_BUILD_DIR:-$here/build-fuzz}"
-    export CCACHE_DIR="${CCACHE_DIR:-$here/.ccache}"
+    export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tornavel-lurio-ccache}"
     export CCACHE_BASEDIR="$here"
+    # -O1 with line tables: the usual fuzzing build, much cheaper to compile than -O2 -g.
     CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DLURIO_SANITIZE=ON -DLURIO_FUZZ=ON -DLURIO_BUILD_BENCH=OFF -DLURIO_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
     cmake --build "$fuzz_build" --target lurio_fuzzers -j "${JOBS:-$(nproc)}"
     cd "$fuzz_build"
