@@ -18,6 +18,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "dsp/ChoiceRounding.h"
 #include "dsp/ControlRequests.h"
 #include "dsp/DryWetFade.h"
 #include "dsp/SampleRateBands.h"
@@ -37,16 +38,6 @@ enum class AmpBypassState : int
     off = 0, fadingIn = 1, on = 2, fadingOut = 3,
     fadingInFromSilence = 4, fadingOutToSilence = 5, silent = 6
 };
-
-// A choice index from a normalised value: product in single precision, rounded to
-// nearest with ties to even.
-inline int roundedChoice (float value, int steps) noexcept
-{
-    const double product = (double) (value * (float) steps);
-    if (! std::isfinite (product))
-        return 0;
-    return (int) std::nearbyint (std::clamp (product, -1.0e6, 1.0e6));
-}
 
 template <class CleanStage, class LeadStage, class BoostStage>
 class LurioModel : public ModuleModel, private juce::Timer

@@ -47,6 +47,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "dsp/ChoiceRounding.h"
 #include "dsp/ControlRequests.h"
 #include "dsp/DryWetFade.h"
 #include "effects/dsp/AudioSideClaim.h"
@@ -71,15 +72,6 @@ enum class StompBypassState : int
     Silent = 6
 };
 
-// A choice index from a normalised value: the product in single precision, rounded to
-// nearest with ties to even (0 for a non-finite product).
-inline int stompChoiceIndex (float value, int steps) noexcept
-{
-    const double product = (double) (value * (float) steps);
-    if (! std::isfinite (product))
-        return 0;
-    return (int) std::nearbyint (std::clamp (product, -1.0e6, 1.0e6));
-}
 
 template <class Circuit>
 class StompModel : public ModuleModel, private juce::Timer
@@ -160,7 +152,7 @@ public:
             case 1: drive.store (value, std::memory_order_relaxed); break;
             case 2: tone.store (value, std::memory_order_relaxed); break;
             case 3: level.store (value, std::memory_order_relaxed); break;
-            case 4: requestedOversampling.store (stompChoiceIndex (value, 3), std::memory_order_relaxed); break;
+            case 4: requestedOversampling.store (roundedChoice (value, 3), std::memory_order_relaxed); break;
             default: break;
         }
         settingsSerial.fetch_add (1, std::memory_order_release);
