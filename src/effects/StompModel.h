@@ -72,7 +72,6 @@ enum class StompBypassState : int
     Silent = 6
 };
 
-
 template <class Circuit>
 class StompModel : public ModuleModel, private juce::Timer
 {
