@@ -21,10 +21,19 @@
 //
 // Per host sample x at factor F = 2^i: sub-samples F x, 0, ..., 0 each run
 // through the up filter, the kernel and the down filter; the first result,
-// rounded to float, is the output. The loop is OversamplingBase2's inline block
-// helper with the kernel inlined into it; it skips the known zeros of the
-// stuffed input, which leaves every result bit-identical to the plain loop of
-// upsampleMono, processSampleMono and downsampleMono on each sub-sample.
+// rounded to float, is the output.
+//
+// Speed: the kernel is a long chain of dependent operations (filters, table
+// lookups, saturators), so one sub-sample after the other through all of it
+// leaves the processor waiting. The block loop therefore runs the kernel's
+// steps as a pipeline (KernelSteps.h): the block is cut into runs of host
+// samples, and while the first pass (up filter and first step) works on run r,
+// the second works on run r - 1, and so on up to the last pass (last step and
+// down filter). Each step still sees every sub-sample in order, so the output
+// is bit-identical to the plain loop of upsampleMono, processSampleMono and
+// downsampleMono on each sub-sample; the neighbouring work in the loop belongs
+// to independent chains that the processor overlaps. A single-pass kernel uses
+// OversamplingBase2's block helper with the kernel inlined instead.
 
 #include <utility>
 
@@ -207,11 +216,7 @@ private:
     static constexpr int passEnd = breakAt<P + 1> (PassBreaks());
 
     // Host samples per run. A run's sub-samples stay in L1 between passes.
-#ifdef RUN_LENGTH
-    static constexpr int runLength = RUN_LENGTH;
-#else
-    static constexpr int runLength = 32;
-#endif
+    static constexpr int runLength = 16;
 
     static int runSize (int run, int numRuns, int numSamples) noexcept
     {

@@ -33,7 +33,7 @@ public:
     using ToneStack = typename Voicing::ToneStack;
 
     static constexpr int numSteps = 2;
-    using PassBreaks = std::integer_sequence<int, 0, 1, numSteps>;
+    using PassBreaks = std::integer_sequence<int, 0, 1, 2>;
 
     // Step S of the kernel on one sub-sample, in place (left-channel state).
     template <int S>

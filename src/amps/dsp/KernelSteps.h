@@ -22,9 +22,6 @@ inline void runMono (Kernel& kernel, double* x) noexcept
 {
     if constexpr (Begin < End)
     {
-#ifdef STEP_MASK
-        if constexpr (((STEP_MASK) >> Begin) & 1)
-#endif
         kernel.template stepMono<Begin> (x);
         runMono<Begin + 1, End> (kernel, x);
     }

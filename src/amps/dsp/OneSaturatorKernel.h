@@ -40,7 +40,7 @@ public:
     using ToneStack = typename Voicing::ToneStack;
 
     static constexpr int numSteps = 5;
-    using PassBreaks = std::integer_sequence<int, 0, 2, numSteps>;
+    using PassBreaks = std::integer_sequence<int, 0, 1, 2, 3, 4, 5>;
 
     // Step S of the kernel on one sub-sample, in place (left-channel state).
     template <int S>

@@ -40,11 +40,7 @@ public:
     using ToneStack = typename Voicing::ToneStack;
 
     static constexpr int numSteps = 7;
-#ifdef TWO_BREAKS
-    using PassBreaks = std::integer_sequence<int, TWO_BREAKS>;
-#else
-    using PassBreaks = std::integer_sequence<int, 0, 3, 5, numSteps>;
-#endif
+    using PassBreaks = std::integer_sequence<int, 0, 1, 2, 3, 4, 5, 6, 7>;
 
     // Step S of the kernel on one sub-sample, in place (left-channel state).
     template <int S>
