@@ -2,6 +2,8 @@
 
 // Ramp starts for the amp stages' gain and master volumes.
 
+#include <emmintrin.h>
+
 #include "dsp/SmoothVolume.h"
 
 namespace lurio
@@ -19,6 +21,15 @@ inline void startVolumeRamp (SmoothVolume& v) noexcept
 }
 
 // A 64-bit value rounded to the nearest 32-bit float and widened back.
-inline double roundToFloat (double x) noexcept { return (double) (float) x; }
+//
+// Written with the scalar conversion instructions on purpose: GCC 12 at -O2
+// and above, when it pairs the left and right channel of a stereo kernel into
+// one vector, has been seen to drop a plain (double) (float) x round trip
+// altogether. The instructions are opaque to that optimisation.
+inline double roundToFloat (double x) noexcept
+{
+    const __m128d v = _mm_set_sd (x);
+    return _mm_cvtsd_f64 (_mm_cvtss_sd (v, _mm_cvtsd_ss (_mm_castpd_ps (v), v)));
+}
 
 } // namespace lurio
