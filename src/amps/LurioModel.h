@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -97,10 +98,15 @@ public:
             case 3: case 4: case 5: requests.post (requestTone); break;
             case 6: requests.post (requestMaster); break;
             case 7:
+            {
+                // Serialised with the tick: a commit racing a tick that is about to stop
+                // the timer must leave it running, or the model would stay silent.
+                const std::lock_guard<std::mutex> lock (timerMutex);
                 oversamplingReady.store (false, std::memory_order_relaxed);
                 requests.post (requestOversampling);
                 startTimer (10);
                 break;
+            }
             default: break;
         }
     }
@@ -173,6 +179,7 @@ private:
     // Message thread.
     void timerCallback() override
     {
+        const std::lock_guard<std::mutex> lock (timerMutex);
         if (! oversamplingReady.exchange (false, std::memory_order_relaxed))
             return;
         requests.post (requestFinishOversampling);
@@ -452,6 +459,7 @@ private:
     std::atomic<uint32_t> settingsSerial { 0 };
     ControlRequests<numRequests> requests;
     std::atomic<bool> oversamplingReady { false };
+    std::mutex timerMutex; // control side only: commits of the factor and the timer's ticks
 
     // Audio side.
     uint32_t settingsSeen = 0;

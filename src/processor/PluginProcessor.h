@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -246,6 +247,11 @@ private:
     float clipHoldTime = 1.0f;
     std::atomic<float> clipHoldReset { -1.0f }; // >= 0: the audio thread takes it over as clipHoldTime
     bool processingOn = true; // audio thread only
+
+    // Serialises the control side (the editor's and the host's threads, the deferred
+    // dispatch): the modules' commits and the program switch never interleave. The
+    // audio thread never takes it. Recursive: a program change dispatches parameters.
+    std::recursive_mutex controlMutex;
 
     // The thread that last ran processBlock: parameter changes made on it wait for the
     // message thread.

@@ -31,9 +31,15 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     // table holds the value before the host's next call.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = messageManager == nullptr || messageManager->isThisTheMessageThread();
-    if (onMessageThread || std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
+    // The framework calls this while holding the parameter's listener lock, and a
+    // program change holds the control lock while it sets parameters: never wait for
+    // the control lock here. A change that finds it taken by another thread is kept
+    // for the timer too.
+    if ((onMessageThread || std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
+        && controlMutex.try_lock())
     {
         dispatchParameterChange (parameterIndex, newValue);
+        controlMutex.unlock();
         return;
     }
     deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
@@ -42,6 +48,7 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
 
 void TornavelLurioAudioProcessor::dispatchDeferredParameterChanges()
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     const auto mask = deferredMask.exchange (0, std::memory_order_acquire);
     for (int i = 0; i < numHostParameters; ++i)
         if ((mask >> i) & 1u)
@@ -50,6 +57,7 @@ void TornavelLurioAudioProcessor::dispatchDeferredParameterChanges()
 
 void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float value)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     if (index < 0 || index >= numHostParameters)
         return;
 
@@ -154,6 +162,7 @@ void TornavelLurioAudioProcessor::startAmpCrossfade()
 
 void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     const auto value = [this] (int index) { return parameterValue (index); };
 
     // 1. Processing switch and input gain: at once, no ramps. (The audio thread reads
@@ -263,6 +272,7 @@ void TornavelLurioAudioProcessor::reapplyAllParameters()
 
 void TornavelLurioAudioProcessor::updateCabinet()
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     cabinet.update();
     setParameterCommitsEnabled (true);
 }
@@ -282,6 +292,7 @@ void TornavelLurioAudioProcessor::updateRefreshForParameter (const juce::String&
 
 void TornavelLurioAudioProcessor::setCurrentProgram (int index)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     if ((unsigned) index >= (unsigned) numPrograms)
         return;
 
@@ -324,6 +335,7 @@ void TornavelLurioAudioProcessor::setIrFilePath (const juce::String& path)
 
 void TornavelLurioAudioProcessor::setTextParameter (int index, const juce::String& value)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     if (index < 0 || index >= getNumTextParameters())
         return;
     currentChannel().texts[(size_t) index] = value;
