@@ -10,11 +10,12 @@
 //   applyFactor()   caps the index by the host rate, sets the oversampled rate
 //   design()        loads the coefficient set, clears the filter histories
 //
-// Per-sample work happens in the inline operations below. The amp stages use
+// Per-sample work happens in the inline operations below. The stomp circuits use
 // oversampleBlockMono / oversampleBlockStereo, which pick the factor once per
-// block and skip the known zeros of the stuffed input; circuits that put the
-// filters inside their own per-sample function call upsample* / downsample* on
-// each sub-sample. Both give identical results.
+// block and skip the known zeros of the stuffed input; the amp stages run their
+// own pipelined loop over upsampleStuffed* and downsample*; circuits that put
+// the filters inside their own per-sample function call upsample* /
+// downsample* on each sub-sample. All give identical results.
 //
 // Not thread-safe: the owner must not redesign while a block is being processed.
 
@@ -104,6 +105,30 @@ public:
     {
         if (enabled)
             stereoStep<oversampling::Dense<oversampling::StereoLane>> (downHistory, left, right);
+    }
+
+    // The up filter on sub-sample P of a zero-stuffed group of F (F > 1, which
+    // the caller has checked against getOversamplingFactor()): reads only the
+    // input lags that stuffing can make non-zero. P < 0 means the phase is not
+    // known at compile time: the full recursion, which gives the same result.
+    template <int F, int P>
+    void upsampleStuffedMono (double* sample) noexcept
+    {
+        using namespace oversampling;
+        if constexpr (P < 0)
+            *sample = Dense<MonoLane>::step (upHistory, coefficients, *sample);
+        else
+            *sample = Stuffed<MonoLane, F, P>::step (upHistory, coefficients, *sample);
+    }
+
+    template <int F, int P>
+    void upsampleStuffedStereo (double* left, double* right) noexcept
+    {
+        using namespace oversampling;
+        if constexpr (P < 0)
+            stereoStep<Dense<StereoLane>> (upHistory, left, right);
+        else
+            stereoStep<Stuffed<StereoLane, F, P>> (upHistory, left, right);
     }
 
     //==========================================================================

@@ -25,21 +25,22 @@
 //
 // Speed: the kernel is a long chain of dependent operations (filters, table
 // lookups, saturators), so one sub-sample after the other through all of it
-// leaves the processor waiting. The block loop therefore runs the kernel's
-// steps as a pipeline (KernelSteps.h): the block is cut into runs of host
-// samples, and while the first pass (up filter and first step) works on run r,
-// the second works on run r - 1, and so on up to the last pass (last step and
-// down filter). Each step still sees every sub-sample in order, so the output
-// is bit-identical to the plain loop of upsampleMono, processSampleMono and
-// downsampleMono on each sub-sample; the neighbouring work in the loop belongs
-// to independent chains that the processor overlaps. A single-pass kernel uses
-// OversamplingBase2's block helper with the kernel inlined instead.
+// leaves the processor waiting. The block loop therefore cuts the kernel's
+// steps into passes (KernelSteps.h) and runs them as a skewed pipeline
+// (SkewedPipeline.h): pass 0 (up filter and first steps) on sub-sample j while
+// pass 1 works on sub-sample j - 4, pass 2 on j - 8, and so on to the last
+// pass (last steps and down filter). Each pass still sees its sub-samples in
+// order, so the output is bit-identical to the plain loop of upsampleMono,
+// processSampleMono and downsampleMono on each sub-sample; the neighbouring
+// work in the loop belongs to independent chains that the processor overlaps.
+// The up filter skips the input lags that zero-stuffing leaves at zero.
 
 #include <utility>
 
 #include "amps/dsp/KernelSteps.h"
 #include "amps/dsp/StageVolume.h"
 #include "dsp/OversamplingBase2.h"
+#include "dsp/SkewedPipeline.h"
 #include "processor/DspBase.h"
 
 // The block loop is compiled as one piece: every filter step, table lookup and
@@ -202,6 +203,12 @@ private:
     static constexpr int numPasses = (int) PassBreaks::size() - 1;
     static_assert (numPasses >= 1, "a kernel has at least one pass");
 
+    // Sub-samples between one pass and the next in the pipeline.
+    static constexpr int passSkew = 4;
+
+    template <int F>
+    using Schedule = pipeline::SkewedSchedule<F, numPasses, passSkew>;
+
     template <int K, int... B>
     static constexpr int breakAt (std::integer_sequence<int, B...>) noexcept
     {
@@ -215,165 +222,83 @@ private:
     template <int P>
     static constexpr int passEnd = breakAt<P + 1> (PassBreaks());
 
-    // Host samples per run. A run's sub-samples stay in L1 between passes.
-    static constexpr int runLength = 16;
-
-    static int runSize (int run, int numRuns, int numSamples) noexcept
+    // Phase of sub-sample m in its group of F, known at compile time or not.
+    template <int F, int Q>
+    static int phaseOf (int m) noexcept
     {
-        if (run < 0 || run >= numRuns)
-            return 0;
-        const int rest = numSamples - run * runLength;
-        return rest < runLength ? rest : runLength;
+        if constexpr (Q >= 0)
+            return Q;
+        else
+            return m & (F - 1);
     }
 
-    // Pass P on sub-sample p of host sample i of a run. Pass 0 takes the host
-    // sample (x F, then zeros) through the up filter; the last pass ends in
-    // the down filter and keeps the first sub-sample of each group.
-    template <int P, int F>
-    void passMono (double* sub, float* io, int i, int p) noexcept
-    {
-        double* s = sub + i * F + p;
-        if constexpr (P == 0)
-        {
-            *s = p == 0 ? (double) io[i] * (double) F : 0.0;
-            if constexpr (F > 1)
-                upsampleMono (s);
-        }
-        kernel_steps::runMono<passBegin<P>, passEnd<P>> (kernelRef(), s);
-        if constexpr (P == numPasses - 1)
-        {
-            if constexpr (F > 1)
-                downsampleMono (s);
-            if (p == 0)
-                io[i] = (float) *s;
-        }
-    }
-
-    // The passes run as a pipeline over runs: while pass 0 works on run r,
-    // pass 1 works on run r - 1, and so on, sub-sample by sub-sample in one
-    // loop. Each pass still sees its sub-samples in order, but neighbouring
-    // instructions belong to independent chains, which the processor overlaps.
+    // Pass P on sub-sample m (phase Q) of the block: pass 0 takes host sample
+    // m / F (x F at phase 0, zero otherwise) through the up filter; the last
+    // pass ends in the down filter and keeps phase 0 as the output.
     template <int F>
     void runMono (float* samples, int numSamples) noexcept
     {
-        if constexpr (numPasses == 1)
+        using S = Schedule<F>;
+        double ring[S::ringSize];
+
+        auto pass = [this, samples, &ring] (auto passIndex, auto phase, int m) noexcept
         {
-            this->oversampleBlockMono (samples, numSamples,
-                                       [this] (double* x) noexcept { this->processSampleMono (x); });
-        }
-        else
-        {
-            double ring[numPasses][runLength * F];
-            const int numRuns = (numSamples + runLength - 1) / runLength;
-            for (int step = 0; step < numRuns + numPasses - 1; ++step)
-                pipelineStepMono<F> (ring, samples, numSamples, numRuns, step,
-                                     std::make_integer_sequence<int, numPasses>());
-        }
-    }
+            constexpr int P = decltype (passIndex)::value;
+            constexpr int Q = decltype (phase)::value;
+            double* s = ring + S::ringSlot (m);
 
-    template <int F, int... P>
-    void pipelineStepMono (double (&ring)[numPasses][runLength * F], float* samples, int numSamples, int numRuns,
-                           int step, std::integer_sequence<int, P...>) noexcept
-    {
-        const int sizes[] = { runSize (step - P, numRuns, numSamples)... };
-        int common = runLength;
-        for (int size : sizes)
-            if (size > 0 && size < common)
-                common = size;
-
-        double* subs[] = { ring[(step - P + numPasses) % numPasses]... };
-        float* ios[] = { (sizes[P] > 0 ? samples + (step - P) * runLength : samples)... };
-
-        for (int i = 0; i < common; ++i)
-            for (int p = 0; p < F; ++p)
-                ((sizes[P] > 0 ? passMono<P, F> (subs[P], ios[P], i, p) : void()), ...);
-
-        ((restOfPassMono<P, F> (subs[P], ios[P], common, sizes[P])), ...);
-    }
-
-    template <int P, int F>
-    void restOfPassMono (double* sub, float* io, int from, int to) noexcept
-    {
-        for (int i = from; i < to; ++i)
-            for (int p = 0; p < F; ++p)
-                passMono<P, F> (sub, io, i, p);
-    }
-
-    template <int P, int F>
-    void passStereo (double* subLeft, double* subRight, float* left, float* right, int i, int p) noexcept
-    {
-        double* l = subLeft + i * F + p;
-        double* r = subRight + i * F + p;
-        if constexpr (P == 0)
-        {
-            *l = p == 0 ? (double) left[i] * (double) F : 0.0;
-            *r = p == 0 ? (double) right[i] * (double) F : 0.0;
-            if constexpr (F > 1)
-                upsampleStereo (l, r);
-        }
-        kernel_steps::runStereo<passBegin<P>, passEnd<P>> (kernelRef(), l, r);
-        if constexpr (P == numPasses - 1)
-        {
-            if constexpr (F > 1)
-                downsampleStereo (l, r);
-            if (p == 0)
+            if constexpr (P == 0)
             {
-                left[i] = (float) *l;
-                right[i] = (float) *r;
+                *s = phaseOf<F, Q> (m) == 0 ? (double) samples[m / F] * (double) F : 0.0;
+                if constexpr (F > 1)
+                    this->template upsampleStuffedMono<F, Q> (s);
             }
-        }
+            kernel_steps::runMono<passBegin<P>, passEnd<P>> (kernelRef(), s);
+            if constexpr (P == numPasses - 1)
+            {
+                if constexpr (F > 1)
+                    downsampleMono (s);
+                if (phaseOf<F, Q> (m) == 0)
+                    samples[m / F] = (float) *s;
+            }
+        };
+        S::run (numSamples, pass);
     }
 
     template <int F>
     void runStereo (float* left, float* right, int numSamples) noexcept
     {
-        if constexpr (numPasses == 1)
+        using S = Schedule<F>;
+        alignas (16) double ring[S::ringSize][2];
+
+        auto pass = [this, left, right, &ring] (auto passIndex, auto phase, int m) noexcept
         {
-            this->oversampleBlockStereo (left, right, numSamples, [this] (double* l, double* r) noexcept {
-                this->processSampleStereo (l, r);
-            });
-        }
-        else
-        {
-            double ringLeft[numPasses][runLength * F];
-            double ringRight[numPasses][runLength * F];
-            const int numRuns = (numSamples + runLength - 1) / runLength;
-            for (int step = 0; step < numRuns + numPasses - 1; ++step)
-                pipelineStepStereo<F> (ringLeft, ringRight, left, right, numSamples, numRuns, step,
-                                       std::make_integer_sequence<int, numPasses>());
-        }
-    }
+            constexpr int P = decltype (passIndex)::value;
+            constexpr int Q = decltype (phase)::value;
+            double* l = &ring[S::ringSlot (m)][0];
+            double* r = &ring[S::ringSlot (m)][1];
 
-    template <int F, int... P>
-    void pipelineStepStereo (double (&ringLeft)[numPasses][runLength * F],
-                             double (&ringRight)[numPasses][runLength * F], float* left, float* right,
-                             int numSamples, int numRuns, int step, std::integer_sequence<int, P...>) noexcept
-    {
-        const int sizes[] = { runSize (step - P, numRuns, numSamples)... };
-        int common = runLength;
-        for (int size : sizes)
-            if (size > 0 && size < common)
-                common = size;
-
-        double* subsLeft[] = { ringLeft[(step - P + numPasses) % numPasses]... };
-        double* subsRight[] = { ringRight[(step - P + numPasses) % numPasses]... };
-        float* lefts[] = { (sizes[P] > 0 ? left + (step - P) * runLength : left)... };
-        float* rights[] = { (sizes[P] > 0 ? right + (step - P) * runLength : right)... };
-
-        for (int i = 0; i < common; ++i)
-            for (int p = 0; p < F; ++p)
-                ((sizes[P] > 0 ? passStereo<P, F> (subsLeft[P], subsRight[P], lefts[P], rights[P], i, p) : void()),
-                 ...);
-
-        ((restOfPassStereo<P, F> (subsLeft[P], subsRight[P], lefts[P], rights[P], common, sizes[P])), ...);
-    }
-
-    template <int P, int F>
-    void restOfPassStereo (double* subLeft, double* subRight, float* left, float* right, int from, int to) noexcept
-    {
-        for (int i = from; i < to; ++i)
-            for (int p = 0; p < F; ++p)
-                passStereo<P, F> (subLeft, subRight, left, right, i, p);
+            if constexpr (P == 0)
+            {
+                const bool first = phaseOf<F, Q> (m) == 0;
+                *l = first ? (double) left[m / F] * (double) F : 0.0;
+                *r = first ? (double) right[m / F] * (double) F : 0.0;
+                if constexpr (F > 1)
+                    this->template upsampleStuffedStereo<F, Q> (l, r);
+            }
+            kernel_steps::runStereo<passBegin<P>, passEnd<P>> (kernelRef(), l, r);
+            if constexpr (P == numPasses - 1)
+            {
+                if constexpr (F > 1)
+                    downsampleStereo (l, r);
+                if (phaseOf<F, Q> (m) == 0)
+                {
+                    left[m / F] = (float) *l;
+                    right[m / F] = (float) *r;
+                }
+            }
+        };
+        S::run (numSamples, pass);
     }
 
     Kernel& kernelRef() noexcept { return *this; }
