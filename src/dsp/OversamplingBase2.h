@@ -132,6 +132,31 @@ public:
     }
 
     //==========================================================================
+    // A mono block loop that keeps the up filter of one sub-sample and the down
+    // filter of an earlier one in step can run both as the two lanes of one
+    // paired step: pack the left lanes of both histories into `pair`, call
+    // upDownStepMono for each step, and unpack before any other filter call.
+    // Each lane performs exactly the operations of its own filter.
+
+    void packMonoPair (oversampling::FilterHistory& pair) const noexcept
+    {
+        pair.pos = 0;
+        oversampling::copyLane (upHistory, 0, pair, 0);
+        oversampling::copyLane (downHistory, 0, pair, 1);
+    }
+
+    void unpackMonoPair (const oversampling::FilterHistory& pair) noexcept
+    {
+        oversampling::copyLane (pair, 0, upHistory, 0);
+        oversampling::copyLane (pair, 1, downHistory, 0);
+    }
+
+    void upDownStepMono (oversampling::FilterHistory& pair, double* up, double* down) noexcept
+    {
+        stereoStep<oversampling::Dense<oversampling::StereoLane>> (pair, up, down);
+    }
+
+    //==========================================================================
     // Whole oversampled loop for a block of host samples, in place. For each host
     // sample x at factor F: sub-samples F x, 0, ..., 0 each go through the up
     // filter, kernel and down filter; the first result, rounded to float, is the

@@ -55,6 +55,19 @@ struct alignas (16) FilterHistory
     int pos = 0;
 };
 
+// Copies one lane of a history into a lane of another, lag by lag: each keeps
+// its own ring position, and the copy continues exactly where the source was.
+inline void copyLane (const FilterHistory& from, int fromLane, FilterHistory& to, int toLane) noexcept
+{
+    for (int lag = 0; lag < 16; ++lag)
+    {
+        const int a = (from.pos + lag) & 15;
+        const int b = (to.pos + lag) & 15;
+        to.x[b][toLane] = to.x[b + 16][toLane] = from.x[a][fromLane];
+        to.y[b][toLane] = to.y[b + 16][toLane] = from.y[a][fromLane];
+    }
+}
+
 //==============================================================================
 // Lane types: the same recursion on one double (mono, left lane) or on a
 // [left, right] pair.

@@ -56,9 +56,11 @@ struct SkewedSchedule
 
     static constexpr int ringSlot (int m) noexcept { return m & (ringSize - 1); }
 
-    // Runs every pass on every sub-sample of numFrames groups of F.
-    template <class Body>
-    static void run (int numFrames, Body& body) noexcept
+    // Runs every pass on every sub-sample of numFrames groups of F. Around the
+    // steady part, where every pass has work in every step, enterSteady() and
+    // leaveSteady() are called (if there is a steady part).
+    template <class Body, class EnterSteady, class LeaveSteady>
+    static void run (int numFrames, Body& body, EnterSteady&& enterSteady, LeaveSteady&& leaveSteady) noexcept
     {
         const int numSubs = numFrames * F;
         constexpr int leadInFrames = (span + F - 1) / F;
@@ -67,12 +69,26 @@ struct SkewedSchedule
         for (int j = 0; j < firstSteady * F; ++j)
             checkedStep (j, numSubs, body, std::make_integer_sequence<int, NumPasses>());
 
-        for (int frame = firstSteady; frame < numFrames; ++frame)
-            steadyFrame (frame * F, body, std::make_integer_sequence<int, F>());
+        if (firstSteady < numFrames)
+        {
+            enterSteady();
+            for (int frame = firstSteady; frame < numFrames; ++frame)
+                steadyFrame (frame * F, body, std::make_integer_sequence<int, F>());
+            leaveSteady();
+        }
 
         for (int j = numSubs; j < numSubs + span; ++j)
             checkedStep (j, numSubs, body, std::make_integer_sequence<int, NumPasses>());
     }
+
+    template <class Body>
+    static void run (int numFrames, Body& body) noexcept
+    {
+        run (numFrames, body, [] {}, [] {});
+    }
+
+    // Phase of pass P's sub-sample when pass 0 is at phase Q.
+    static constexpr int phaseOf (int q, int p) noexcept { return ((q - Skew * p) % F + F) % F; }
 
 private:
     template <int P, class Body>
@@ -88,9 +104,6 @@ private:
     {
         (checkedPass<P> (j, numSubs, body), ...);
     }
-
-    // Phase of pass P's sub-sample when pass 0 is at phase Q.
-    static constexpr int phaseOf (int q, int p) noexcept { return ((q - Skew * p) % F + F) % F; }
 
     template <int Q, class Body, int... P>
     static void steadyStep (int j, Body& body, std::integer_sequence<int, P...>) noexcept

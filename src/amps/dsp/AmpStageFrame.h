@@ -206,8 +206,9 @@ private:
     // Sub-samples between one pass and the next in the pipeline.
     static constexpr int passSkew = 4;
 
+    // The kernel's passes and, last, the down filter.
     template <int F>
-    using Schedule = pipeline::SkewedSchedule<F, numPasses, passSkew>;
+    using Schedule = pipeline::SkewedSchedule<F, numPasses + 1, passSkew>;
 
     template <int K, int... B>
     static constexpr int breakAt (std::integer_sequence<int, B...>) noexcept
@@ -232,29 +233,49 @@ private:
             return m & (F - 1);
     }
 
-    // Pass P on sub-sample m (phase Q) of the block: pass 0 takes host sample
-    // m / F (x F at phase 0, zero otherwise) through the up filter; the last
-    // pass ends in the down filter and keeps phase 0 as the output.
+    // Pass P on sub-sample m (phase Q) of the block. Pass 0 takes host sample
+    // m / F (x F at phase 0, zero otherwise) through the up filter and the
+    // first kernel steps; the passes after it run the other kernel steps; the
+    // extra last pass runs the down filter and keeps phase 0 as the output.
+    //
+    // Mono, oversampled, in the steady part of the block: the up filter of pass
+    // 0 and the down filter of the last pass run as one paired step (two lanes,
+    // each exactly its own filter), and the last pass has nothing left to do.
     template <int F>
     void runMono (float* samples, int numSamples) noexcept
     {
         using S = Schedule<F>;
+        constexpr int downLag = S::span; // sub-samples between pass 0 and the down filter
         double ring[S::ringSize];
+        oversampling::FilterHistory pair;
 
-        auto pass = [this, samples, &ring] (auto passIndex, auto phase, int m) noexcept
+        auto pass = [this, samples, &ring, &pair] (auto passIndex, auto phase, int m) noexcept
         {
             constexpr int P = decltype (passIndex)::value;
             constexpr int Q = decltype (phase)::value;
+            constexpr bool paired = F > 1 && Q >= 0;
             double* s = ring + S::ringSlot (m);
 
             if constexpr (P == 0)
             {
                 *s = phaseOf<F, Q> (m) == 0 ? (double) samples[m / F] * (double) F : 0.0;
-                if constexpr (F > 1)
+                if constexpr (paired)
+                {
+                    double* d = ring + S::ringSlot (m - downLag);
+                    upDownStepMono (pair, s, d);
+                    if constexpr (S::phaseOf (Q, numPasses) == 0)
+                        samples[(m - downLag) / F] = (float) *d;
+                }
+                else if constexpr (F > 1)
+                {
                     this->template upsampleStuffedMono<F, Q> (s);
+                }
             }
-            kernel_steps::runMono<passBegin<P>, passEnd<P>> (kernelRef(), s);
-            if constexpr (P == numPasses - 1)
+            if constexpr (P < numPasses)
+            {
+                kernel_steps::runMono<passBegin<P>, passEnd<P>> (kernelRef(), s);
+            }
+            else if constexpr (! paired)
             {
                 if constexpr (F > 1)
                     downsampleMono (s);
@@ -262,7 +283,11 @@ private:
                     samples[m / F] = (float) *s;
             }
         };
-        S::run (numSamples, pass);
+
+        if constexpr (F > 1)
+            S::run (numSamples, pass, [this, &pair] { packMonoPair (pair); }, [this, &pair] { unpackMonoPair (pair); });
+        else
+            S::run (numSamples, pass);
     }
 
     template <int F>
@@ -286,8 +311,11 @@ private:
                 if constexpr (F > 1)
                     this->template upsampleStuffedStereo<F, Q> (l, r);
             }
-            kernel_steps::runStereo<passBegin<P>, passEnd<P>> (kernelRef(), l, r);
-            if constexpr (P == numPasses - 1)
+            if constexpr (P < numPasses)
+            {
+                kernel_steps::runStereo<passBegin<P>, passEnd<P>> (kernelRef(), l, r);
+            }
+            else
             {
                 if constexpr (F > 1)
                     downsampleStereo (l, r);
