@@ -461,6 +461,120 @@ TEST (OversamplingBase2, AllPathsMatchThePlainRecursionBitForBit)
     }
 }
 
+//==============================================================================
+// The calls a pipelined block loop uses: the up filter told the phase of its
+// sub-sample, and the mono up filter of sub-sample m paired with the down filter
+// of sub-sample m - lag in one step, between packing and unpacking the
+// histories. Both equal the plain recursion bit for bit, and plain calls carry
+// on from an unpacked pair exactly where the pair left off.
+namespace
+{
+template <int F, int... P>
+void upsampleInPhase (OversamplingBase2& os, int phase, double* s, std::integer_sequence<int, P...>)
+{
+    ((phase == P ? os.upsampleStuffedMono<F, P> (s) : void()), ...);
+}
+
+template <int F>
+void upsampleInPhase (OversamplingBase2& os, int phase, double* s)
+{
+    upsampleInPhase<F> (os, phase, s, std::make_integer_sequence<int, F>());
+}
+} // namespace
+
+TEST (OversamplingBase2, StuffedPhasesAndThePairedMonoStepMatchThePlainRecursion)
+{
+    const auto input = mixedSignal (3000);
+    Shaper shaper;
+
+    for (int index = 1; index <= 3; ++index)
+    {
+        SCOPED_TRACE (index);
+        const int F = 1 << index;
+        const size_t numSubs = input.size() * (size_t) F;
+        auto stuffed = [&] (size_t m) { return m % (size_t) F == 0 ? input[m / (size_t) F] * F : 0.0; };
+
+        // Reference: kernel inputs (up filter outputs) and down filter outputs per sub-sample.
+        ReferenceFilter refUp (index), refDown (index);
+        std::vector<double> upOut (numSubs), downOut (numSubs);
+        for (size_t m = 0; m < numSubs; ++m)
+        {
+            upOut[m] = refUp.run (stuffed (m));
+            double k = upOut[m];
+            shaper (&k);
+            downOut[m] = refDown.run (k);
+        }
+
+        // The phase told at compile time.
+        {
+            auto os = designedAt (index);
+            for (size_t m = 0; m < numSubs; ++m)
+            {
+                double s = stuffed (m);
+                const int phase = (int) (m % (size_t) F);
+                switch (F)
+                {
+                    case 2: upsampleInPhase<2> (os, phase, &s); break;
+                    case 4: upsampleInPhase<4> (os, phase, &s); break;
+                    default: upsampleInPhase<8> (os, phase, &s); break;
+                }
+                ASSERT_EQ (bitsOf (upOut[m]), bitsOf (s)) << "sub-sample " << m;
+            }
+        }
+
+        // Paired: separate calls for a while, then pairs with the down filter
+        // `lag` behind, then separate calls again, in three rounds.
+        for (size_t lag : { (size_t) 1, (size_t) 13, (size_t) 40 })
+        {
+            SCOPED_TRACE (lag);
+            auto os = designedAt (index);
+            std::vector<double> kernelOut (numSubs);
+            size_t nextUp = 0, nextDown = 0;
+            auto up = [&] (double* s) { *s = stuffed (nextUp); };
+            auto checkUp = [&] (double s) {
+                ASSERT_EQ (bitsOf (upOut[nextUp]), bitsOf (s)) << "up " << nextUp;
+                shaper (&s);
+                kernelOut[nextUp++] = s;
+            };
+            auto checkDown = [&] (double s) {
+                ASSERT_EQ (bitsOf (downOut[nextDown]), bitsOf (s)) << "down " << nextDown;
+                ++nextDown;
+            };
+
+            const size_t third = numSubs / 3;
+            for (int round = 0; round < 3; ++round)
+            {
+                const size_t end = round == 2 ? numSubs : third * (size_t) (round + 1);
+                while (nextUp < nextDown + lag && nextUp < end)
+                {
+                    double s;
+                    up (&s);
+                    os.upsampleMono (&s);
+                    checkUp (s);
+                }
+                oversampling::FilterHistory pair;
+                os.packMonoPair (pair);
+                while (nextUp < end)
+                {
+                    double s, d = kernelOut[nextDown];
+                    up (&s);
+                    os.upDownStepMono (pair, &s, &d);
+                    checkUp (s);
+                    checkDown (d);
+                }
+                os.unpackMonoPair (pair);
+                while (nextDown < end)
+                {
+                    double d = kernelOut[nextDown];
+                    os.downsampleMono (&d);
+                    checkDown (d);
+                }
+            }
+            EXPECT_EQ (nextDown, numSubs);
+        }
+    }
+}
+
 TEST (OversamplingBase2, BlockLoopRunsTheKernelFTimesPerSampleAndRoundsToFloat)
 {
     for (int index = 0; index <= 3; ++index)
