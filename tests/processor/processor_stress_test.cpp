@@ -129,7 +129,10 @@ TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
         EXPECT_FALSE (processor.hasDeferredParameterChanges());
 
         // Settles: with the changes over, the chain reaches the same steady level as a
-        // fresh processor given the same settings.
+        // fresh processor given the same settings. The gate threshold is put at its
+        // lowest on both first: a threshold above the test tone closes the gate over
+        // seconds, and the level would then measure how long each had been closing.
+        processor.parameter (param::gateThr).setValueNotifyingHost (0.0f);
         TornavelLurioAudioProcessor fresh;
         for (int i = 0; i < numHostParameters; ++i)
             fresh.parameter (i).setValueNotifyingHost (processor.parameter (i).getValue());
