@@ -8,11 +8,13 @@
 //   template <int S> void stepStereo (double* left, double* right);
 //   using PassBreaks = std::integer_sequence<int, 0, ..., numSteps>;
 //
-// PassBreaks cuts the steps into passes. The stage runs each pass over a whole
-// run of sub-samples before the next pass starts: every step still sees the
-// same values in the same order, so the results are those of running all steps
-// on each sub-sample in turn, but each pass is a short loop whose sub-samples
-// overlap in the processor instead of one long chain of dependent operations.
+// PassBreaks cuts the steps into passes. The stage runs the passes as a skewed
+// pipeline (SkewedPipeline.h): each pass works on its own sub-sample, a few
+// behind the pass before it. Every step still sees the same values in the same
+// order, so the results are those of running all steps on each sub-sample in
+// turn, but the work next to each other in the loop belongs to different
+// sub-samples, which the processor overlaps instead of waiting through one
+// long chain of dependent operations.
 
 namespace lurio::kernel_steps
 {
