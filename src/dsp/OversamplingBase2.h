@@ -107,28 +107,29 @@ public:
             stereoStep<oversampling::Dense<oversampling::StereoLane>> (downHistory, left, right);
     }
 
-    // The up filter on sub-sample P of a zero-stuffed group of F (F > 1, which
-    // the caller has checked against getOversamplingFactor()): reads only the
-    // input lags that stuffing can make non-zero. P < 0 means the phase is not
-    // known at compile time: the full recursion, which gives the same result.
-    template <int F, int P>
+    // The up filter on a sub-sample of zero-stuffed input whose phase in its
+    // group is known to be P modulo G (G a divisor of the factor, so that
+    // G = factor names the phase itself): reads only the input lags that
+    // stuffing can make non-zero. P < 0 means nothing is known: the full
+    // recursion. All give the same result.
+    template <int G, int P>
     void upsampleStuffedMono (double* sample) noexcept
     {
         using namespace oversampling;
         if constexpr (P < 0)
             *sample = Dense<MonoLane>::step (upHistory, coefficients, *sample);
         else
-            *sample = Stuffed<MonoLane, F, P>::step (upHistory, coefficients, *sample);
+            *sample = Stuffed<MonoLane, G, P>::step (upHistory, coefficients, *sample);
     }
 
-    template <int F, int P>
+    template <int G, int P>
     void upsampleStuffedStereo (double* left, double* right) noexcept
     {
         using namespace oversampling;
         if constexpr (P < 0)
             stereoStep<Dense<StereoLane>> (upHistory, left, right);
         else
-            stereoStep<Stuffed<StereoLane, F, P>> (upHistory, left, right);
+            stereoStep<Stuffed<StereoLane, G, P>> (upHistory, left, right);
     }
 
     //==========================================================================

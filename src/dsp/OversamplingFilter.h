@@ -25,7 +25,8 @@
 //   the anti-denormal step turns into +0 anyway, so the outputs are bit-identical
 //   to the full recursion. This holds as long as the filter has only ever seen
 //   zero-stuffed input in phase (s0 = F x, then F - 1 zeros) since it was
-//   cleared.
+//   cleared. Stuffed<G, P mod G> for a divisor G of the factor reads a superset
+//   of those lags and gives the same result too.
 
 #include <cstddef>
 #include <utility>

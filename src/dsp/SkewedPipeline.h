@@ -16,11 +16,14 @@
 // (ringSlot(m)); a slot is reused only after the last pass has read it.
 //
 // The body is called as body(Pass<P>{}, Phase<Q>{}, m): run pass P on
-// sub-sample m, whose phase in its group of F is Q, or Q = unknownPhase where
-// the phase is only known at run time (the first and last steps of a block,
-// where some passes have nothing to do and each call is checked). Passes are
-// called in increasing P within a step; a pass never runs on a sub-sample
-// before the previous pass has.
+// sub-sample m. In the steady part of the block, where every pass has work in
+// every step, the loop is unrolled over Unroll sub-samples (a divisor of F)
+// and Q = m mod Unroll is known at compile time; in the first and last steps
+// of a block, where some passes have nothing to do and each call is checked,
+// Q = unknownPhase. Unroll = F tells every call its phase in its group of F;
+// a smaller Unroll keeps the code small where F and the passes are large.
+// Passes are called in increasing P within a step; a pass never runs on a
+// sub-sample before the previous pass has.
 
 #include <type_traits>
 #include <utility>
@@ -44,11 +47,15 @@ constexpr int ringSizeFor (int span) noexcept
     return size;
 }
 
-template <int F, int NumPasses, int Skew>
+template <int F, int NumPasses, int Skew, int Unroll = F>
 struct SkewedSchedule
 {
     static_assert (F >= 1 && (F & (F - 1)) == 0, "F is a power of two");
+    static_assert (Unroll >= 1 && F % Unroll == 0, "Unroll divides F");
     static_assert (NumPasses >= 1 && Skew >= 1);
+
+    static constexpr int factor = F;
+    static constexpr int unroll = Unroll;
 
     // Sub-samples between pass 0 and the last pass.
     static constexpr int span = Skew * (NumPasses - 1);
@@ -72,8 +79,8 @@ struct SkewedSchedule
         if (firstSteady < numFrames)
         {
             enterSteady();
-            for (int frame = firstSteady; frame < numFrames; ++frame)
-                steadyFrame (frame * F, body, std::make_integer_sequence<int, F>());
+            for (int j = firstSteady * F; j < numSubs; j += Unroll)
+                steadyRound (j, body, std::make_integer_sequence<int, Unroll>());
             leaveSteady();
         }
 
@@ -87,8 +94,18 @@ struct SkewedSchedule
         run (numFrames, body, [] {}, [] {});
     }
 
-    // Phase of pass P's sub-sample when pass 0 is at phase Q.
-    static constexpr int phaseOf (int q, int p) noexcept { return ((q - Skew * p) % F + F) % F; }
+    // Q of pass P's sub-sample when pass 0 is at Q (both taken mod Unroll).
+    static constexpr int phaseOf (int q, int p) noexcept { return ((q - Skew * p) % Unroll + Unroll) % Unroll; }
+
+    // Phase of sub-sample m in its group of F, for a call that was given Q.
+    template <int Q>
+    static int phaseInGroup (int m) noexcept
+    {
+        if constexpr (Q >= 0 && Unroll == F)
+            return Q;
+        else
+            return m & (F - 1);
+    }
 
 private:
     template <int P, class Body>
@@ -112,7 +129,7 @@ private:
     }
 
     template <class Body, int... Q>
-    static void steadyFrame (int j0, Body& body, std::integer_sequence<int, Q...>) noexcept
+    static void steadyRound (int j0, Body& body, std::integer_sequence<int, Q...>) noexcept
     {
         (steadyStep<Q> (j0 + Q, body, std::make_integer_sequence<int, NumPasses>()), ...);
     }

@@ -469,16 +469,16 @@ TEST (OversamplingBase2, AllPathsMatchThePlainRecursionBitForBit)
 // on from an unpacked pair exactly where the pair left off.
 namespace
 {
-template <int F, int... P>
+template <int G, int... P>
 void upsampleInPhase (OversamplingBase2& os, int phase, double* s, std::integer_sequence<int, P...>)
 {
-    ((phase == P ? os.upsampleStuffedMono<F, P> (s) : void()), ...);
+    ((phase == P ? os.upsampleStuffedMono<G, P> (s) : void()), ...);
 }
 
-template <int F>
+template <int G>
 void upsampleInPhase (OversamplingBase2& os, int phase, double* s)
 {
-    upsampleInPhase<F> (os, phase, s, std::make_integer_sequence<int, F>());
+    upsampleInPhase<G> (os, phase, s, std::make_integer_sequence<int, G>());
 }
 } // namespace
 
@@ -505,15 +505,18 @@ TEST (OversamplingBase2, StuffedPhasesAndThePairedMonoStepMatchThePlainRecursion
             downOut[m] = refDown.run (k);
         }
 
-        // The phase told at compile time.
+        // The phase told at compile time, in the group of F or modulo a divisor G of F.
+        for (int G = F; G >= 1; G /= 2)
         {
+            SCOPED_TRACE (G);
             auto os = designedAt (index);
             for (size_t m = 0; m < numSubs; ++m)
             {
                 double s = stuffed (m);
-                const int phase = (int) (m % (size_t) F);
-                switch (F)
+                const int phase = (int) (m % (size_t) G);
+                switch (G)
                 {
+                    case 1: upsampleInPhase<1> (os, phase, &s); break;
                     case 2: upsampleInPhase<2> (os, phase, &s); break;
                     case 4: upsampleInPhase<4> (os, phase, &s); break;
                     default: upsampleInPhase<8> (os, phase, &s); break;

@@ -20,12 +20,12 @@ struct Call
     bool steady; // between enterSteady and leaveSteady
 };
 
-template <int F, int NumPasses, int Skew>
+template <int F, int NumPasses, int Skew, int Unroll>
 void checkSchedule (int numFrames)
 {
-    using S = pipeline::SkewedSchedule<F, NumPasses, Skew>;
-    SCOPED_TRACE (testing::Message() << "F " << F << ", passes " << NumPasses << ", skew " << Skew << ", frames "
-                                     << numFrames);
+    using S = pipeline::SkewedSchedule<F, NumPasses, Skew, Unroll>;
+    SCOPED_TRACE (testing::Message() << "F " << F << ", passes " << NumPasses << ", skew " << Skew << ", unroll "
+                                     << Unroll << ", frames " << numFrames);
 
     std::vector<Call> calls;
     bool inSteady = false;
@@ -57,7 +57,7 @@ void checkSchedule (int numFrames)
         else
         {
             EXPECT_TRUE (c.steady);
-            EXPECT_EQ (c.phase, c.sub % F);
+            EXPECT_EQ (c.phase, c.sub % Unroll);
         }
         // Pass 0 fills a ring slot: the sub-sample that held it before must be done.
         if (c.pass == 0 && c.sub >= S::ringSize)
@@ -69,11 +69,11 @@ void checkSchedule (int numFrames)
     EXPECT_GT (S::ringSize, S::span);
 }
 
-template <int F, int NumPasses, int Skew>
+template <int F, int NumPasses, int Skew, int Unroll = F>
 void checkAllLengths()
 {
     for (int frames : { 0, 1, 2, 3, 5, 7, 8, 13, 16, 33, 64 })
-        checkSchedule<F, NumPasses, Skew> (frames);
+        checkSchedule<F, NumPasses, Skew, Unroll> (frames);
 }
 } // namespace
 
@@ -87,4 +87,22 @@ TEST (SkewedPipeline, EveryPassSeesEverySubSampleInOrderBehindThePassAhead)
     checkAllLengths<8, 8, 4>();
     checkAllLengths<8, 3, 3>();
     checkAllLengths<4, 5, 1>();
+    checkAllLengths<8, 8, 4, 4>();
+    checkAllLengths<8, 6, 4, 2>();
+    checkAllLengths<4, 6, 3, 1>();
+}
+
+TEST (SkewedPipeline, PhaseInGroupIsExactWhateverTheUnroll)
+{
+    using Whole = pipeline::SkewedSchedule<8, 3, 4>;
+    using Half = pipeline::SkewedSchedule<8, 3, 4, 4>;
+    for (int m : { 0, 1, 5, 7, 8, 12, 13, 31 })
+    {
+        EXPECT_EQ (Whole::phaseInGroup<pipeline::unknownPhase> (m), m % 8);
+        EXPECT_EQ (Half::phaseInGroup<pipeline::unknownPhase> (m), m % 8);
+    }
+    EXPECT_EQ (Whole::phaseInGroup<5> (13), 5);
+    EXPECT_EQ (Half::phaseInGroup<1> (13), 5); // told only m mod 4
+    EXPECT_EQ (Half::phaseOf (1, 2), 1);        // 8 sub-samples behind: same phase mod 4
+    EXPECT_EQ (Whole::phaseOf (1, 1), 5);
 }

@@ -207,8 +207,13 @@ private:
     static constexpr int passSkew = 4;
 
     // The kernel's passes and, last, the down filter.
+    // Sub-samples per round of the steady loop, at most: a whole group of 8
+    // sub-samples of a stereo lead kernel unrolled is more code than the
+    // processor's instruction cache holds, and measurably slower.
+    static constexpr int maxUnroll = 4;
+
     template <int F>
-    using Schedule = pipeline::SkewedSchedule<F, numPasses + 1, passSkew>;
+    using Schedule = pipeline::SkewedSchedule<F, numPasses + 1, passSkew, (F < maxUnroll ? F : maxUnroll)>;
 
     template <int K, int... B>
     static constexpr int breakAt (std::integer_sequence<int, B...>) noexcept
@@ -222,16 +227,6 @@ private:
     static constexpr int passBegin = breakAt<P> (PassBreaks());
     template <int P>
     static constexpr int passEnd = breakAt<P + 1> (PassBreaks());
-
-    // Phase of sub-sample m in its group of F, known at compile time or not.
-    template <int F, int Q>
-    static int phaseOf (int m) noexcept
-    {
-        if constexpr (Q >= 0)
-            return Q;
-        else
-            return m & (F - 1);
-    }
 
     // Pass P on sub-sample m (phase Q) of the block. Pass 0 takes host sample
     // m / F (x F at phase 0, zero otherwise) through the up filter and the
@@ -253,22 +248,22 @@ private:
         {
             constexpr int P = decltype (passIndex)::value;
             constexpr int Q = decltype (phase)::value;
-            constexpr bool paired = F > 1 && Q >= 0;
+            constexpr bool paired = F > 1 && Q != pipeline::unknownPhase;
             double* s = ring + S::ringSlot (m);
 
             if constexpr (P == 0)
             {
-                *s = phaseOf<F, Q> (m) == 0 ? (double) samples[m / F] * (double) F : 0.0;
+                *s = S::template phaseInGroup<Q> (m) == 0 ? (double) samples[m / F] * (double) F : 0.0;
                 if constexpr (paired)
                 {
                     double* d = ring + S::ringSlot (m - downLag);
                     upDownStepMono (pair, s, d);
-                    if constexpr (S::phaseOf (Q, numPasses) == 0)
+                    if (S::template phaseInGroup<S::phaseOf (Q, numPasses)> (m - downLag) == 0)
                         samples[(m - downLag) / F] = (float) *d;
                 }
                 else if constexpr (F > 1)
                 {
-                    this->template upsampleStuffedMono<F, Q> (s);
+                    this->template upsampleStuffedMono<S::unroll, Q> (s);
                 }
             }
             if constexpr (P < numPasses)
@@ -279,7 +274,7 @@ private:
             {
                 if constexpr (F > 1)
                     downsampleMono (s);
-                if (phaseOf<F, Q> (m) == 0)
+                if (S::template phaseInGroup<Q> (m) == 0)
                     samples[m / F] = (float) *s;
             }
         };
@@ -305,11 +300,11 @@ private:
 
             if constexpr (P == 0)
             {
-                const bool first = phaseOf<F, Q> (m) == 0;
+                const bool first = S::template phaseInGroup<Q> (m) == 0;
                 *l = first ? (double) left[m / F] * (double) F : 0.0;
                 *r = first ? (double) right[m / F] * (double) F : 0.0;
                 if constexpr (F > 1)
-                    this->template upsampleStuffedStereo<F, Q> (l, r);
+                    this->template upsampleStuffedStereo<S::unroll, Q> (l, r);
             }
             if constexpr (P < numPasses)
             {
@@ -319,7 +314,7 @@ private:
             {
                 if constexpr (F > 1)
                     downsampleStereo (l, r);
-                if (phaseOf<F, Q> (m) == 0)
+                if (S::template phaseInGroup<Q> (m) == 0)
                 {
                     left[m / F] = (float) *l;
                     right[m / F] = (float) *r;
