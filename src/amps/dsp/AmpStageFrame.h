@@ -25,17 +25,14 @@
 //
 // Speed: the kernel is a long chain of dependent operations (filters, table
 // lookups, saturators), so one sub-sample after the other through all of it
-// leaves the processor waiting. The block loop therefore cuts the kernel's
-// steps into passes (KernelSteps.h) and runs them as a skewed pipeline
-// (SkewedPipeline.h): pass 0 (up filter and first steps) on sub-sample j while
-// pass 1 works on sub-sample j - 4, pass 2 on j - 8, and so on to the last
-// pass (last steps and down filter). Each pass still sees its sub-samples in
-// order, so the output is bit-identical to the plain loop of upsampleMono,
+// leaves the processor waiting. The block loop therefore runs the kernel's
+// steps (KernelSteps.h) as the passes of a skewed pipeline (SkewedPipeline.h):
+// pass 0 (up filter and first step) on sub-sample j while pass 1 works on
+// sub-sample j - 4, pass 2 on j - 8, and so on to the last pass (the down
+// filter). Each pass still sees its sub-samples in order, so the output is bit-identical to the plain loop of upsampleMono,
 // processSampleMono and downsampleMono on each sub-sample; the neighbouring
 // work in the loop belongs to independent chains that the processor overlaps.
 // The up filter skips the input lags that zero-stuffing leaves at zero.
-
-#include <utility>
 
 #include "amps/dsp/KernelSteps.h"
 #include "amps/dsp/StageVolume.h"
@@ -199,39 +196,25 @@ public:
     }
 
 private:
-    using PassBreaks = typename Kernel::PassBreaks;
-    static constexpr int numPasses = (int) PassBreaks::size() - 1;
-    static_assert (numPasses >= 1, "a kernel has at least one pass");
+    // Every kernel step is a pass of the pipeline; one more pass runs the down filter.
+    static constexpr int numSteps = Kernel::numSteps;
+    static_assert (numSteps >= 1, "a kernel has at least one step");
 
     // Sub-samples between one pass and the next in the pipeline.
     static constexpr int passSkew = 4;
 
-    // The kernel's passes and, last, the down filter.
     // Sub-samples per round of the steady loop, at most: a whole group of 8
     // sub-samples of a stereo lead kernel unrolled is more code than the
     // processor's instruction cache holds, and measurably slower.
     static constexpr int maxUnroll = 4;
 
     template <int F>
-    using Schedule = pipeline::SkewedSchedule<F, numPasses + 1, passSkew, (F < maxUnroll ? F : maxUnroll)>;
-
-    template <int K, int... B>
-    static constexpr int breakAt (std::integer_sequence<int, B...>) noexcept
-    {
-        constexpr int breaks[] = { B... };
-        return breaks[K];
-    }
-
-    // First and last step of pass P.
-    template <int P>
-    static constexpr int passBegin = breakAt<P> (PassBreaks());
-    template <int P>
-    static constexpr int passEnd = breakAt<P + 1> (PassBreaks());
+    using Schedule = pipeline::SkewedSchedule<F, numSteps + 1, passSkew, (F < maxUnroll ? F : maxUnroll)>;
 
     // Pass P on sub-sample m (phase Q) of the block. Pass 0 takes host sample
-    // m / F (x F at phase 0, zero otherwise) through the up filter and the
-    // first kernel steps; the passes after it run the other kernel steps; the
-    // extra last pass runs the down filter and keeps phase 0 as the output.
+    // m / F (x F at phase 0, zero otherwise) through the up filter and kernel
+    // step 0; pass P < numSteps runs kernel step P; the last pass runs the down
+    // filter and keeps phase 0 as the output.
     //
     // Mono, oversampled, in the steady part of the block: the up filter of pass
     // 0 and the down filter of the last pass run as one paired step (two lanes,
@@ -258,7 +241,7 @@ private:
                 {
                     double* d = ring + S::ringSlot (m - downLag);
                     upDownStepMono (pair, s, d);
-                    if (S::template phaseInGroup<S::phaseOf (Q, numPasses)> (m - downLag) == 0)
+                    if (S::template phaseInGroup<S::phaseOf (Q, numSteps)> (m - downLag) == 0)
                         samples[(m - downLag) / F] = (float) *d;
                 }
                 else if constexpr (F > 1)
@@ -266,9 +249,9 @@ private:
                     this->template upsampleStuffedMono<S::unroll, Q> (s);
                 }
             }
-            if constexpr (P < numPasses)
+            if constexpr (P < numSteps)
             {
-                kernel_steps::runMono<passBegin<P>, passEnd<P>> (kernelRef(), s);
+                this->template stepMono<P> (s);
             }
             else if constexpr (! paired)
             {
@@ -306,9 +289,9 @@ private:
                 if constexpr (F > 1)
                     this->template upsampleStuffedStereo<S::unroll, Q> (l, r);
             }
-            if constexpr (P < numPasses)
+            if constexpr (P < numSteps)
             {
-                kernel_steps::runStereo<passBegin<P>, passEnd<P>> (kernelRef(), l, r);
+                this->template stepStereo<P> (l, r);
             }
             else
             {
@@ -323,8 +306,6 @@ private:
         };
         S::run (numSamples, pass);
     }
-
-    Kernel& kernelRef() noexcept { return *this; }
 
     float gain = 0.0f;
     float low = 0.0f;

@@ -6,11 +6,9 @@
 //   static constexpr int numSteps;
 //   template <int S> void stepMono (double* x);
 //   template <int S> void stepStereo (double* left, double* right);
-//   using PassBreaks = std::integer_sequence<int, 0, ..., numSteps>;
 //
-// PassBreaks cuts the steps into passes. The stage runs the passes as a skewed
-// pipeline (SkewedPipeline.h): each pass works on its own sub-sample, a few
-// behind the pass before it. Every step still sees the same values in the same
+// The stage runs each step as a pass of a skewed pipeline (SkewedPipeline.h):
+// each pass works on its own sub-sample, a few behind the pass before it. Every step still sees the same values in the same
 // order, so the results are those of running all steps on each sub-sample in
 // turn, but the work next to each other in the loop belongs to different
 // sub-samples, which the processor overlaps instead of waiting through one

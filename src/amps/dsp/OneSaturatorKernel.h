@@ -17,9 +17,7 @@
 //   ShaperFeedbackVoicing shaper
 //
 // The members and the hooks below are driven by the stage frame (AmpStage),
-// which runs the steps in the passes given by PassBreaks (see KernelSteps.h).
-
-#include <utility>
+// which runs each step as a pass of its pipelined block loop (see KernelSteps.h).
 
 #include "amps/dsp/KernelSteps.h"
 #include "amps/dsp/QvLowShelf.h"
@@ -40,7 +38,6 @@ public:
     using ToneStack = typename Voicing::ToneStack;
 
     static constexpr int numSteps = 5;
-    using PassBreaks = std::integer_sequence<int, 0, 1, 2, 3, 4, 5>;
 
     // Step S of the kernel on one sub-sample, in place (left-channel state).
     template <int S>
