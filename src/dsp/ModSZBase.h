@@ -49,6 +49,7 @@
 // exactly those of applying each design to the filter state when it is made.
 
 #include "dsp/DesignMailbox.h"
+#include "dsp/FloatRounding.h"
 #include "dsp/SZBase.h"
 #include "dsp/SampleRateBands.h"
 
@@ -201,8 +202,6 @@ protected:
         double a0 = 1.0;
         SZCoefficients<N> coeffs;
     };
-
-    static double roundToFloat (double y) noexcept { return (double) (float) y; }
 
     // Applies, on the audio side, what designs made since the last look imply: the first
     // design after initialise() replaces the coefficients at once, and any design holds

@@ -18,6 +18,7 @@
 #include "amps/dsp/KernelSteps.h"
 #include "amps/dsp/ShaperFeedback.h"
 #include "amps/dsp/StageVolume.h"
+#include "dsp/FloatRounding.h"
 #include "dsp/SmoothVolume.h"
 #include "dsp/WaveshaperTables.h"
 

@@ -25,6 +25,7 @@
 #include "amps/dsp/ShaperFeedback.h"
 #include "amps/dsp/StageVolume.h"
 #include "dsp/OnePole.h"
+#include "dsp/FloatRounding.h"
 #include "dsp/SmoothVolume.h"
 #include "dsp/WaveshaperTables.h"
 

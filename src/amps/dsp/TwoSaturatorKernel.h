@@ -22,6 +22,7 @@
 #include "amps/dsp/SaturatingOnePole.h"
 #include "amps/dsp/ShaperFeedback.h"
 #include "amps/dsp/StageVolume.h"
+#include "dsp/FloatRounding.h"
 #include "dsp/SmoothVolume.h"
 #include "dsp/WaveshaperTables.h"
 
