@@ -10,9 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "amps/dsp/AmpStages.h"
+#include "amps/dsp/AmpStageTestSupport.h"
 
 using namespace lurio;
+using namespace amp_stage_test;
 
 namespace
 {
@@ -32,26 +33,16 @@ std::vector<float> guitarLike (int n, float level, unsigned seed)
     return x;
 }
 
+// The family's settings: middle tone knobs, the gain as given.
 template <class Stage>
 std::unique_ptr<Stage> makeStage (float fs, int factor, float gain = 0.7f)
 {
-    auto s = std::make_unique<Stage>();
-    s->setGain (gain);
-    s->setLow (0.5f);
-    s->setMid (0.4f);
-    s->setHigh (0.6f);
-    s->setMaster (0.5f);
-    s->setFactorIndex (factor);
-    s->setSampleRate (fs);
-    s->activate();
-    return s;
+    return activeStage<Stage> (fs, factor, Knobs { gain, 0.5f, 0.4f, 0.6f, 0.5f });
 }
 
 template <class Stage>
 class AmpStageFamily : public ::testing::Test {};
 
-using AllStages = ::testing::Types<QvAmpCleanV2, QvAmpLeadV2, QvAmpLeadBoostV2, WlxAmpCleanV2, WlxAmpLeadV2,
-                                   WlxAmpLeadBoostV2, PmzAmpCleanV2, PmzAmpLeadV2, PmzAmpLeadBoostV2>;
 TYPED_TEST_SUITE (AmpStageFamily, AllStages);
 } // namespace
 

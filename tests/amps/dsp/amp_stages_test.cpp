@@ -14,9 +14,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "amps/dsp/AmpStages.h"
+#include "amps/dsp/AmpStageTestSupport.h"
 
 using namespace lurio;
+using namespace amp_stage_test;
 
 namespace
 {
@@ -36,39 +37,11 @@ std::vector<float> testSignal (int n, float level, unsigned seed)
     return x;
 }
 
-struct Knobs
-{
-    float gain = 0.6f, low = 0.3f, mid = 0.7f, high = 0.55f, master = 0.45f;
-};
-
-template <class Stage>
-void applyKnobs (Stage& s, const Knobs& k)
-{
-    s.setGain (k.gain);
-    s.setLow (k.low);
-    s.setMid (k.mid);
-    s.setHigh (k.high);
-    s.setMaster (k.master);
-}
-
-template <class Stage>
-std::unique_ptr<Stage> activeStage (float fs, int factor, const Knobs& k = {})
-{
-    auto s = std::make_unique<Stage>();
-    applyKnobs (*s, k);
-    s->setFactorIndex (factor);
-    s->setSampleRate (fs);
-    s->activate();
-    return s;
-}
-
 bool isFloat (double v) { return (double) (float) v == v; }
 
 template <class Stage>
 class AmpStageDetail : public ::testing::Test {};
 
-using AllStages = ::testing::Types<QvAmpCleanV2, QvAmpLeadV2, QvAmpLeadBoostV2, WlxAmpCleanV2, WlxAmpLeadV2,
-                                   WlxAmpLeadBoostV2, PmzAmpCleanV2, PmzAmpLeadV2, PmzAmpLeadBoostV2>;
 TYPED_TEST_SUITE (AmpStageDetail, AllStages);
 } // namespace
 
