@@ -1,6 +1,7 @@
 #include "editor/lookandfeel/BrevinPalette.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
-#include "editor/lookandfeel/HeadlessSelectorHarness.h"
+#include "editor/lookandfeel/HeadlessWindow.h"
+#include "editor/lookandfeel/TestAudioDevice.h"
 
 #include <gtest/gtest.h>
 

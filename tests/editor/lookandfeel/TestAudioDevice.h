@@ -1,11 +1,7 @@
 #pragma once
 
-// A real juce::AudioDeviceSelectorComponent, run without a display:
-// - TestDeviceType / TestDevice: an audio device type whose device the test feeds
-//   with input blocks by hand, so the device manager measures a chosen input level;
-// - HeadlessWindow: a top-level component with an in-process window peer that draws
-//   nothing, so the selector counts as showing (its level meter only follows the
-//   input while it is showing).
+// An audio device type whose one device the test feeds with input blocks by hand,
+// so a juce::AudioDeviceManager measures a chosen input level without hardware.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -91,71 +87,5 @@ public:
 
     TestDevice* lastCreated = nullptr; // owned by the device manager
 };
-
-// A window peer that exists only in this process: no native window, no drawing.
-class HeadlessPeer : public juce::ComponentPeer
-{
-public:
-    HeadlessPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
-    using juce::ComponentPeer::globalToLocal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-class HeadlessWindow : public juce::Component
-{
-public:
-    HeadlessWindow() { setOpaque (true); }
-    ~HeadlessWindow() override { removeFromDesktop(); }
-
-    void show()
-    {
-        setVisible (true);
-        addToDesktop (0);
-    }
-
-protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
-};
-
-// Every descendant of `root` (depth first) that satisfies `pred`.
-template <typename Pred>
-void collectDescendants (juce::Component& root, Pred&& pred, std::vector<juce::Component*>& out)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (pred (*child))
-            out.push_back (child);
-        collectDescendants (*child, pred, out);
-    }
-}
 
 } // namespace lurio::testing
