@@ -9,6 +9,7 @@ packages=(
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth
     groff poppler-utils
+    fonts-roboto-unhinted
 )
 
 missing=()

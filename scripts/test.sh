@@ -13,6 +13,10 @@ test -x "$build/TornavelLurio_artefacts/Release/Standalone/TornavelLurio"
 cd "$build"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 600
 
+# The panel pictures for review: every picture on one sheet, and the assembled panel.
+mkdir -p "$build/artefacts"
+cp "$build/src/resources/panel_pictures_contact_sheet.png" "$build/src/resources/panel_preview.png" "$build/artefacts/"
+
 # The readers of untrusted input (host state chunks, preset files, WAV files)
 # are fuzzed for a bounded time (FUZZ_SECONDS, default 60) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a clang build of their own (see tests/fuzz/).
