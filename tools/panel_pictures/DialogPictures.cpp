@@ -194,7 +194,7 @@ juce::Image aboutPicture (const PictureInfo& info, const Fonts& fonts)
     }
     g.setColour (ink.withAlpha (0.35f));
     g.drawLine (30.0f, 440.0f, a.getWidth() - 30.0f, 440.0f, 0.8f);
-    drawText (g, "Brevin  \xc2\xb7  Tornavel Lurio", Area (0.0f, 452.0f, a.getWidth(), 16.0f), fonts.legend (14.0f), ink);
+    drawText (g, juce::String (juce::CharPointer_UTF8 ("Brevin  \xc2\xb7  Tornavel Lurio")), Area (0.0f, 452.0f, a.getWidth(), 16.0f), fonts.legend (14.0f), ink);
     drawText (g, "Click anywhere to close", Area (0.0f, 500.0f, a.getWidth(), 14.0f), fonts.plain (12.0f), ink.withAlpha (0.55f));
     drawFrame (g, a);
     return image;

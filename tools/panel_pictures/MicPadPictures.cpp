@@ -87,10 +87,42 @@ juce::ColourGradient cylinderShade (juce::Colour c, float radius)
     return g;
 }
 
+// Perspective along the axis: the tail, nearer the viewer, is drawn larger than the
+// head, which points away into the speaker.
+juce::Point<float> foreshortened (juce::Point<float> p, float length)
+{
+    const float k = 1.0f + 0.45f * juce::jlimit (-0.2f, 1.6f, p.x / length);
+    return { p.x * (1.0f + 0.12f * p.x / length), p.y * k };
+}
+
+juce::Path warped (const juce::Path& source, float length)
+{
+    juce::Path out;
+    juce::Path::Iterator it (source);
+    auto w = [length] (float x, float y) { return foreshortened ({ x, y }, length); };
+    while (it.next())
+    {
+        switch (it.elementType)
+        {
+            case juce::Path::Iterator::startNewSubPath: out.startNewSubPath (w (it.x1, it.y1)); break;
+            case juce::Path::Iterator::lineTo:          out.lineTo (w (it.x1, it.y1)); break;
+            case juce::Path::Iterator::quadraticTo:     out.quadraticTo (w (it.x1, it.y1), w (it.x2, it.y2)); break;
+            case juce::Path::Iterator::cubicTo:         out.cubicTo (w (it.x1, it.y1), w (it.x2, it.y2), w (it.x3, it.y3)); break;
+            case juce::Path::Iterator::closePath:       out.closeSubPath(); break;
+        }
+    }
+    return out;
+}
+
 void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform& t, float distance)
 {
     const auto paths = micPaths (s);
-    auto placed = [&t] (const juce::Path& p) { juce::Path q (p); q.applyTransform (t); return q; };
+    const float length = s.headLength + s.bodyLength;
+    auto placed = [&t, length] (const juce::Path& p) { juce::Path q (warped (p, length)); q.applyTransform (t); return q; };
+    auto lineThroughWarped = [&t, length] (juce::Point<float> a, juce::Point<float> b)
+    {
+        return lineThrough (foreshortened (a, length), foreshortened (b, length), t);
+    };
 
     // The shadow on the grille falls further and softer as the microphone leaves it.
     {
@@ -105,9 +137,9 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
         juce::Path cable;
         cable.startNewSubPath (tailX, 0.0f);
         cable.cubicTo (tailX + 60.0f, -4.0f, tailX + 90.0f, -34.0f, tailX + 200.0f, -70.0f);
-        cable.applyTransform (t);
+        cable = placed (cable);
         g.setColour (juce::Colour (0xff0b0b0c));
-        g.strokePath (cable, juce::PathStrokeType (5.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (cable, juce::PathStrokeType (6.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (juce::Colours::white.withAlpha (0.12f));
         g.strokePath (cable, juce::PathStrokeType (1.2f), juce::AffineTransform::translation (-0.8f, -1.4f));
     }
@@ -135,14 +167,14 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
         if (s.ribbonBars)
         {
             for (float x = 3.0f; x < s.headLength - 2.0f; x += 3.2f)
-                g.drawLine (lineThrough ({ x, -hr }, { x, hr }, t), 1.0f);
+                g.drawLine (lineThroughWarped ({ x, -hr }, { x, hr }), 1.0f);
         }
         else
         {
             for (float k = -s.headLength - s.headDiameter; k < s.headLength + s.headDiameter; k += 2.6f)
             {
-                g.drawLine (lineThrough ({ k, -hr }, { k + s.headDiameter, hr }, t), 0.6f);
-                g.drawLine (lineThrough ({ k + s.headDiameter, -hr }, { k, hr }, t), 0.6f);
+                g.drawLine (lineThroughWarped ({ k, -hr }, { k + s.headDiameter, hr }), 0.6f);
+                g.drawLine (lineThroughWarped ({ k + s.headDiameter, -hr }, { k, hr }), 0.6f);
             }
         }
     }
@@ -156,8 +188,8 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
     }
     // Specular line along the body.
     g.setColour (juce::Colours::white.withAlpha (0.35f));
-    g.drawLine (lineThrough ({ s.headLength + 4.0f, -s.bodyFront * 0.28f },
-                                   { s.headLength + s.bodyLength - 4.0f, -s.bodyBack * 0.28f }, t), 1.2f);
+    g.drawLine (lineThroughWarped ({ s.headLength + 4.0f, -s.bodyFront * 0.28f },
+                                   { s.headLength + s.bodyLength - 4.0f, -s.bodyBack * 0.28f }), 1.2f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.strokePath (placed (paths.all), juce::PathStrokeType (0.6f));
 }

@@ -154,11 +154,11 @@ void drawAmpPlate (juce::Image& image, juce::Graphics& g)
     g.drawLine (ampPlate.getX() + 4.0f, ampPlate.getY() + 0.5f, ampPlate.getRight() - 4.0f, ampPlate.getY() + 0.5f, 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.drawRoundedRectangle (ampPlate, 4.0f, 1.0f);
-    // A printed border line inside the plate.
+    // A printed border round the knobs, clear of the switches and their legends.
+    const float left = (float) onPanel (24).right() + 3.0f;
     g.setColour (colours::ink.withAlpha (0.8f));
-    g.drawRoundedRectangle (ampPlate.reduced (5.0f), 3.0f, 0.8f);
-    for (auto c : { ampPlate.getTopLeft().translated (9.0f, 9.0f), ampPlate.getTopRight().translated (-9.0f, 9.0f),
-                    ampPlate.getBottomLeft().translated (9.0f, -9.0f), ampPlate.getBottomRight().translated (-9.0f, -9.0f) })
+    g.drawRoundedRectangle (ampPlate.withLeft (left).reduced (0.0f, 5.0f).withTrimmedRight (5.0f), 3.0f, 0.8f);
+    for (auto c : { ampPlate.getTopRight().translated (-9.0f, 9.0f), ampPlate.getBottomRight().translated (-9.0f, -9.0f) })
         drawScrew (g, c, 2.8f, 2.2f);
 }
 

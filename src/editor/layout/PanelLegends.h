@@ -79,7 +79,7 @@ namespace legends
 using S = Surface;
 using St = LegendStyle;
 
-inline constexpr std::array<Legend, 27> table {{
+inline constexpr std::array<Legend, 26> table {{
     // The overdrive pedal.
     { "DRIVE", S::background, 20, 20, Place::above, 2, 11, 2, St::name, false },
     { "TONE", S::background, 21, 21, Place::above, 2, 11, 2, St::name, false },
@@ -110,7 +110,6 @@ inline constexpr std::array<Legend, 27> table {{
     { "ATT", S::inputBar, 13, 13, Place::above, 1, 9, 4, St::name, false },
     { "DEC", S::inputBar, 14, 14, Place::above, 1, 9, 4, St::name, false },
     { "HI-Q", S::inputBar, 16, 16, Place::above, 0, 8, 0, St::name, false },
-    { "IN", S::inputBar, 2, 2, Place::above, 1, 7, 0, St::name, false },
 
     // The output bar.
     { "Brevin", S::outputBar, 65, 65, Place::over, 0, 18, 0, St::logo, false },
