@@ -10,6 +10,7 @@
 
 #include "editor/layout/PanelPictures.h"
 #include "panel_pictures/Fonts.h"
+#include "panel_pictures/Painters.h"
 #include "panel_pictures/PictureSet.h"
 #include "resources/PicturePack.h"
 
@@ -143,6 +144,30 @@ TEST (PanelPictureGenerator, TheTwoFramesOfEveryTwoStateStripClearlyDiffer)
         EXPECT_GT (differingPixels (pictureOf (info.id), info.frameHeight(), 0, 1), area / 20);
     }
     EXPECT_GT (strips, 0);
+}
+
+TEST (PanelPictureGenerator, SwitchLegendsAreTheBoundParametersChoices)
+{
+    EXPECT_EQ (panelart::choicesShownBy (PictureId::fxTypeSwitchStrip), (juce::StringArray { "A", "B", "C" }));
+    EXPECT_EQ (panelart::choicesShownBy (PictureId::ampTypeSwitchStrip), (juce::StringArray { "I", "II", "III" }));
+    EXPECT_EQ (panelart::choicesShownBy (PictureId::ampChannelSwitchStrip), (juce::StringArray { "1", "2", "3" }));
+    EXPECT_TRUE (panelart::choicesShownBy (PictureId::ampGainKnobStrip).isEmpty());
+    EXPECT_FLOAT_EQ (panelart::defaultProportionOf ("ampChannel"), 0.5f);
+    EXPECT_FLOAT_EQ (panelart::defaultProportionOf ("ampGain"), 0.71414f);
+    EXPECT_FLOAT_EQ (panelart::defaultProportionOf ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (panelart::defaultProportionOf ("noSuchParameter"), 0.0f);
+}
+
+TEST (PanelPictureGenerator, ASwitchShowsEveryPositionInsideItsBounds)
+{
+    // The channel switch's frames are taller than the switch: lever and legends in the visible part.
+    const auto* info = layout::pictureInfo (PictureId::ampChannelSwitchStrip);
+    const auto& image = pictureOf (PictureId::ampChannelSwitchStrip);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int f = 0; f < info->frames; ++f)
+        for (int y = 33; y < info->frameHeight(); ++y)
+            for (int x = 0; x < info->width; ++x)
+                ASSERT_EQ (data.getPixelColour (x, f * info->frameHeight() + y).getAlpha(), 0) << f << ": " << x << ", " << y;
 }
 
 TEST (PanelPictureGenerator, PadBPicturesMirrorPadA)

@@ -351,7 +351,7 @@ void drawKnob (juce::Graphics& g, Area area, KnobStyle style, float proportion)
         g.drawEllipse (Area (cap * 2.0f, cap * 2.0f).withCentre (c), 0.8f);
         // Pointer: a cream line on the skirt and a dark groove on the cap.
         g.setColour (colours::cream);
-        g.drawLine ({ onCircle (c, cap * 1.2f, angle), onCircle (c, skirt - 1.0f, angle) }, 2.2f);
+        g.drawLine ({ onCircle (c, cap * 1.05f, angle), onCircle (c, skirt - 0.5f, angle) }, 2.6f);
         g.setColour (juce::Colour (0xff202022));
         g.drawLine ({ onCircle (c, cap * 0.15f, angle), onCircle (c, cap * 0.92f, angle) }, 1.6f);
         return;

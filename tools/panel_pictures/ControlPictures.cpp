@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "editor/layout/PanelChildren.h"
 #include "panel_pictures/Canvas.h"
 #include "panel_pictures/Painters.h"
 
@@ -276,6 +277,7 @@ juce::Image threeWaySwitchStrip (const PictureInfo& info, int visible, const juc
     return strip (info, [&, visible, ink, selectedInk] (juce::Graphics& g, int f, Area a)
     {
         const Area shown = a.withHeight ((float) visible);
+        g.reduceClipRegion (shown.toNearestInt());
         const Area slot (3.0f, shown.getY() + 2.0f, 9.0f, shown.getHeight() - 4.0f);
         g.setColour (juce::Colours::black);
         g.fillRoundedRectangle (slot, 3.0f);
@@ -301,6 +303,15 @@ juce::Image threeWaySwitchStrip (const PictureInfo& info, int visible, const juc
         g.setGradientFill (chrome);
         g.fillPath (capPath);
     });
+}
+
+// The part of a frame the panel shows: a switch drawn at its own size is cut to its bounds.
+int visibleHeightOf (const PictureInfo& info)
+{
+    for (const auto& r : layout::panelChildren)
+        if (r.picture == info.id)
+            return juce::jmin (info.frameHeight(), r.bounds.height);
+    return info.frameHeight();
 }
 
 juce::Image knobStrip (const PictureInfo& info, KnobStyle style)
@@ -433,14 +444,14 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::fxOnSwitchStrip:
             return footswitchStrip (info);
         case PictureId::fxTypeSwitchStrip:
-            return threeWaySwitchStrip (info, info.frameHeight(), { "A", "B", "C" }, fonts, colours::legendLight.withAlpha (0.55f),
+            return threeWaySwitchStrip (info, visibleHeightOf (info), choicesShownBy (info.id), fonts, colours::legendLight.withAlpha (0.55f),
                                         colours::legendLight);
         case PictureId::ampOnSwitchStrip:
             return powerSwitchStrip (info);
         case PictureId::ampTypeSwitchStrip:
-            return threeWaySwitchStrip (info, info.frameHeight(), { "I", "II", "III" }, fonts, colours::ink.withAlpha (0.45f), colours::ink);
+            return threeWaySwitchStrip (info, visibleHeightOf (info), choicesShownBy (info.id), fonts, colours::ink.withAlpha (0.45f), colours::ink);
         case PictureId::ampChannelSwitchStrip:
-            return threeWaySwitchStrip (info, 33, { "1", "2", "3" }, fonts, colours::ink.withAlpha (0.45f), colours::ink);
+            return threeWaySwitchStrip (info, visibleHeightOf (info), choicesShownBy (info.id), fonts, colours::ink.withAlpha (0.45f), colours::ink);
 
         case PictureId::cabMicLabel:
             return single (info, [&fonts] (juce::Graphics& g, Area a)

@@ -16,4 +16,10 @@ juce::Image paintSurfacePicture (const layout::PictureInfo& info, const Fonts& f
 juce::Image paintMicPadPicture (const layout::PictureInfo& info, const Fonts& fonts);
 juce::Image paintDialogPicture (const layout::PictureInfo& info, const Fonts& fonts);
 
+// The choice texts of the host parameter that the control showing `picture` is bound to.
+juce::StringArray choicesShownBy (layout::PictureId picture);
+
+// The default of a host parameter as the control shows it (0..1); 0 for an unknown name.
+float defaultProportionOf (const char* parameter);
+
 } // namespace lurio::panelart

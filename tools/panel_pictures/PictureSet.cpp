@@ -5,12 +5,47 @@
 #include "editor/layout/PanelLayout.h"
 #include "panel_pictures/Canvas.h"
 #include "panel_pictures/Painters.h"
+#include "processor/Parameters.h"
 #include "resources/PicturePack.h"
 
 namespace lurio::panelart
 {
 
 using layout::PictureId;
+
+namespace
+{
+const ParameterDescription* findParameter (const char* name)
+{
+    if (name != nullptr)
+        for (const auto& d : parameterDescriptions())
+            if (std::strcmp (d.name, name) == 0)
+                return &d;
+    return nullptr;
+}
+} // namespace
+
+juce::StringArray choicesShownBy (PictureId picture)
+{
+    for (const auto& r : layout::panelChildren)
+        if (r.picture == picture)
+            if (const auto* d = findParameter (r.parameter); d != nullptr && d->choices != nullptr)
+                return juce::StringArray::fromTokens (d->choices, "|", "");
+    return {};
+}
+
+float defaultProportionOf (const char* parameter)
+{
+    const auto* d = findParameter (parameter);
+    if (d == nullptr)
+        return 0.0f;
+    if (d->kind == ParameterKind::Choice)
+    {
+        const int n = juce::StringArray::fromTokens (d->choices, "|", "").size();
+        return n > 1 ? d->defaultValue / (float) (n - 1) : 0.0f;
+    }
+    return d->defaultValue;
+}
 
 juce::Image drawPicture (PictureId id, const Fonts& fonts)
 {
@@ -212,14 +247,16 @@ juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
         switch (r.kind)
         {
             case ControlKind::knob:
-            case ControlKind::knob10:           drawFrame (g, r.picture, frameOf (r.picture, 0.5f), b, true); break;
-            case ControlKind::verticalSwitch:   drawFrame (g, r.picture, 1, b, false); break;
+            case ControlKind::knob10:           drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, true); break;
+            case ControlKind::verticalSwitch:   drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, false); break;
             case ControlKind::image:            drawFrame (g, r.picture, frameOf (r.picture, 0.7f), b, true); break;
-            case ControlKind::twoStateButton:   drawFrame (g, r.picture, r.number % 2, b, true); break;
+            case ControlKind::twoStateButton:
+                drawFrame (g, r.picture, *r.parameter != 0 ? (defaultProportionOf (r.parameter) >= 0.5f ? 1 : 0) : 1, b, true);
+                break;
             case ControlKind::horizontalSlider:
             {
                 const auto* info = pictureInfo (r.picture);
-                const int x = juce::roundToInt (0.5f * (float) (b.width - info->width));
+                const int x = juce::roundToInt (defaultProportionOf (r.parameter) * (float) (b.width - info->width));
                 g.drawImageAt (picture (r.picture), b.x + x, b.y);
                 break;
             }
