@@ -30,19 +30,15 @@ const panelart::Fonts& fonts()
     return loaded;
 }
 
-// Every picture, drawn once for the whole suite.
-const std::vector<juce::Image>& allPictures()
+// Pictures are drawn on first use and kept for the whole suite.
+const juce::Image& pictureOf (PictureId id)
 {
-    static const std::vector<juce::Image> pictures = [] {
-        std::vector<juce::Image> v;
-        for (const auto& info : layout::pictureTable)
-            v.push_back (panelart::drawPicture (info.id, fonts()));
-        return v;
-    }();
-    return pictures;
+    static std::map<PictureId, juce::Image> drawn;
+    auto it = drawn.find (id);
+    if (it == drawn.end())
+        it = drawn.emplace (id, panelart::drawPicture (id, fonts())).first;
+    return it->second;
 }
-
-const juce::Image& pictureOf (PictureId id) { return allPictures()[(size_t) id]; }
 
 // How much two frames differ: the number of pixels whose colour differs.
 int differingPixels (const juce::Image& image, int frameHeight, int a, int b)
@@ -89,7 +85,6 @@ bool isStripWithSteps (const layout::PictureInfo& info)
 
 TEST (PanelPictureGenerator, EveryPictureHasItsTableSize)
 {
-    ASSERT_EQ (allPictures().size(), (size_t) layout::numPictures);
     for (const auto& info : layout::pictureTable)
     {
         SCOPED_TRACE (info.name);
