@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "FactoryPresets.h"
+
 namespace
 {
 const juce::File manual { LURIO_MANUAL_PDF };
@@ -80,6 +82,13 @@ TEST (UserManual, NamesTheMenusAsThePanelShowsThem)
                                "Metal US", "Modern US", "Modern British", "Vintage British", "Standard British",
                                "Dynamic 57", "Dynamic 441", "Condenser 1", "Ribbon 1" })
         EXPECT_TRUE (text.contains (words)) << words;
+}
+
+TEST (UserManual, ListsEveryFactoryPreset)
+{
+    const auto text = manualText();
+    for (const auto& preset : factory_presets::factoryPresetTable())
+        EXPECT_TRUE (text.contains (juce::String (preset.name))) << preset.relativePath();
 }
 
 TEST (UserManual, TheSameSourceGivesTheSameBytes)
