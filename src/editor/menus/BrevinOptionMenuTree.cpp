@@ -100,7 +100,7 @@ void BrevinOptionMenuTree::selectIndex (int itemId)
         return;
 
     selectedId = itemId;
-    currentFile = storedpaths::nameFor (rootFolder, chosen->file);
+    currentFile = storedpaths::nameFor (rootFolder, chosen->getFile());
     setText (chosen->displayName, juce::dontSendNotification);
 }
 
@@ -119,7 +119,7 @@ void BrevinOptionMenuTree::selectPrevious()
 juce::String BrevinOptionMenuTree::getPath (int index) const
 {
     const auto* item = scan->item (index + 1);
-    return item != nullptr ? item->file.getFullPathName() : juce::String();
+    return item != nullptr ? item->fullPath : juce::String();
 }
 
 juce::String BrevinOptionMenuTree::getDisplayName (int index) const
@@ -187,7 +187,7 @@ void BrevinOptionMenuTree::handleMenuResult (int itemId)
 
     const auto text = chosen->displayName;
     selectedId = itemId;
-    currentFile = storedpaths::nameFor (rootFolder, chosen->file);
+    currentFile = storedpaths::nameFor (rootFolder, chosen->getFile());
 
     const juce::Component::SafePointer<BrevinOptionMenuTree> safeThis (this);
     if (currentFile != lastChosen)

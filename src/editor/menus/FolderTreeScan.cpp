@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/menus/NaturalOrder.h"
+
 namespace lurio
 {
 
@@ -14,11 +16,31 @@ struct Entry
 {
     juce::String name;
     fs::path path;
+    NaturalSortKey key;
 };
 
-bool entryLess (const Entry& a, const Entry& b)
+// The entries in natural order ignoring case, ties broken by the exact text. The
+// entries stay where they are (only pointers move), and the sort is a merge sort, which
+// never reads outside the range whatever the comparison answers.
+std::vector<const Entry*> sorted (const std::vector<Entry>& entries)
 {
-    return naturalNameLess (a.name, b.name);
+    std::vector<const Entry*> order;
+    order.reserve (entries.size());
+    for (auto& e : entries)
+        order.push_back (&e);
+
+    std::stable_sort (order.begin(), order.end(), [] (const Entry* a, const Entry* b)
+    {
+        const int natural = a->key.compare (b->key);
+        return natural != 0 ? natural < 0 : a->name.compare (b->name) < 0;
+    });
+    return order;
+}
+
+juce::String withoutExtension (const juce::String& fileName)
+{
+    const int dot = fileName.lastIndexOfChar ('.');
+    return dot > 0 ? fileName.substring (0, dot) : fileName;
 }
 
 // A list of patterns such as "*.wav;*.aif", matched ignoring case (JUCE's own file
@@ -73,33 +95,36 @@ private:
         std::vector<Entry> subFolders, files;
         list (path, depth, subFolders, files);
 
-        std::stable_sort (subFolders.begin(), subFolders.end(), entryLess);
-        std::stable_sort (files.begin(), files.end(), entryLess);
+        // fullPath is a normalised full path (it comes from a juce::File) and a listed name
+        // holds no "/" and is never "." or "..", so joining them needs no further parsing.
+        const auto prefix = fullPath.endsWithChar ('/') ? fullPath : fullPath + "/";
 
         FolderTreeScan::Folder folder;
         folder.name = name;
 
-        for (auto& sub : subFolders)
+        for (const auto* subEntry : sorted (subFolders))
         {
+            const auto& sub = *subEntry;
             std::error_code ec;
             auto canonical = fs::canonical (sub.path, ec);
             if (ec || std::find (ancestors.begin(), ancestors.end(), canonical) != ancestors.end())
                 continue; // unreachable, or a link back up the tree
 
             ancestors.push_back (std::move (canonical));
-            folder.subFolders.push_back (scanFolder (sub.path, fullPath + "/" + sub.name, sub.name, depth + 1));
+            folder.subFolders.push_back (scanFolder (sub.path, prefix + sub.name, sub.name, depth + 1));
             ancestors.pop_back();
         }
 
         folder.firstItemId = result.numItems() + 1;
         folder.numItems = (int) files.size();
-        for (auto& f : files)
+        for (const auto* fileEntry : sorted (files))
         {
+            const auto& f = *fileEntry;
             FolderTreeScan::Item item;
-            item.file = juce::File (fullPath + "/" + f.name);
+            item.fullPath = prefix + f.name;
             item.fileName = f.name;
-            item.displayName = item.file.getFileNameWithoutExtension();
-            if (result.currentItemId == 0 && item.file.getFullPathName() == currentPath)
+            item.displayName = withoutExtension (f.name);
+            if (result.currentItemId == 0 && item.fullPath == currentPath)
                 result.currentItemId = result.numItems() + 1;
             result.items.push_back (std::move (item));
         }
@@ -120,10 +145,14 @@ private:
                 return;
             }
 
-            const auto bytes = it->path().filename().native();
-            if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+            // The name is the part after the last "/" (cheaper than path::filename()).
+            const auto& full = it->path().native();
+            const auto start = full.find_last_of ('/') + 1;
+            const char* bytes = full.c_str() + start;
+            const int numBytes = (int) (full.size() - start);
+            if (numBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (bytes, numBytes))
                 continue;
-            const auto name = juce::String::fromUTF8 (bytes.c_str(), (int) bytes.size());
+            const auto name = juce::String::fromUTF8 (bytes, numBytes);
 
             std::error_code typeError;
             if (it->is_directory (typeError))
@@ -135,11 +164,11 @@ private:
                     result.truncated = true;
                     continue;
                 }
-                subFolders.push_back ({ name, it->path() });
+                subFolders.push_back ({ name, it->path(), NaturalSortKey (name) });
             }
             else if (it->is_regular_file (typeError) && patterns.matches (name))
             {
-                files.push_back ({ name, it->path() });
+                files.push_back ({ name, it->path(), NaturalSortKey (name) });
             }
         }
     }
@@ -184,12 +213,6 @@ FolderTreeScan scanFolderTree (const juce::File& root, const FolderScanOptions& 
     if (root != juce::File())
         TreeScanner (options, currentFile, result).scanRoot (root);
     return result;
-}
-
-bool naturalNameLess (const juce::String& a, const juce::String& b)
-{
-    const int natural = a.compareNatural (b, false);
-    return natural != 0 ? natural < 0 : a.compare (b) < 0;
 }
 
 bool matchesWildcardIgnoringCase (const juce::String& fileName, const juce::String& wildcard)

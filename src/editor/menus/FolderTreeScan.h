@@ -29,9 +29,11 @@ struct FolderTreeScan
 {
     struct Item
     {
-        juce::File file;
+        juce::String fullPath;
         juce::String fileName;     // with extension, as the menu shows it
         juce::String displayName;  // without extension, as the label shows it
+
+        juce::File getFile() const { return juce::File (fullPath); }
     };
 
     struct Folder
@@ -61,9 +63,6 @@ struct FolderTreeScan
 // to itself or to one of its ancestors is not listed again.
 FolderTreeScan scanFolderTree (const juce::File& root, const FolderScanOptions& options,
                                const juce::File& currentFile);
-
-// Natural order ignoring case ("Preset 2" before "preset 10"), ties broken by the exact text.
-bool naturalNameLess (const juce::String& a, const juce::String& b);
 
 // The wildcard match of FolderScanOptions.
 bool matchesWildcardIgnoringCase (const juce::String& fileName, const juce::String& wildcard);

@@ -30,7 +30,7 @@ protected:
     {
         juce::StringArray names;
         for (int id = 1; id <= s.numItems(); ++id)
-            names.add (s.item (id)->file.getRelativePathFrom (root));
+            names.add (s.item (id)->getFile().getRelativePathFrom (root));
         return names;
     }
 
