@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,16 +14,12 @@ namespace lurio::test
 {
 
 // A fresh folder under the system's temporary folder, removed with its content
-// (without following links) when the test ends.
+// (without following links) when the test ends. Made with mkdtemp, so tests running in
+// parallel processes never share one.
 class TemporaryFolder
 {
 public:
-    TemporaryFolder()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("lurio-editor-test", {}, false))
-    {
-        root.createDirectory();
-    }
+    TemporaryFolder() : root (makeUniqueFolder()) {}
 
     ~TemporaryFolder()
     {
@@ -58,6 +55,16 @@ public:
     }
 
 private:
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
+                        + "/lurio-editor-test-XXXXXX").toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        ::chmod (pattern.c_str(), 0755); // so that another user (ScopedReadOnlyFolder) can look in
+        return juce::File (juce::String (pattern));
+    }
+
     static void makeWritable (const juce::File& folder)
     {
         if (folder.isSymbolicLink() || ! folder.isDirectory())
