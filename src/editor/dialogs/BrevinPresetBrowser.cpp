@@ -1,0 +1,144 @@
+#include "editor/dialogs/BrevinPresetBrowser.h"
+
+#include <filesystem>
+
+#include "editor/dialogs/DialogLayout.h"
+#include "editor/dialogs/DialogMessages.h"
+#include "editor/dialogs/ModalHandOver.h"
+#include "editor/files/EditorFolders.h"
+#include "editor/files/StoredPaths.h"
+#include "editor/menus/BrevinPresetMenu.h"
+#include "processor/PluginProcessor.h"
+
+namespace lurio
+{
+
+namespace
+{
+const juce::String presetExtension (".blp");
+
+// The preset folder itself, or a place inside it (links and ".." resolved).
+bool isPresetFolderOrInside (const juce::File& presetFolder, const juce::File& f)
+{
+    if (storedpaths::isInsideFolder (presetFolder, f))
+        return true;
+
+    std::error_code error;
+    return f.isDirectory()
+        && std::filesystem::equivalent (presetFolder.getFullPathName().toStdString(),
+                                        f.getFullPathName().toStdString(), error)
+        && ! error;
+}
+} // namespace
+
+BrevinPresetBrowser::BrevinPresetBrowser (const juce::String& name, const juce::String& title,
+                                          const juce::String& initialFolderPath, const juce::String& wildcardToUse,
+                                          int modeToUse, int titleNumberToUse, int okPictureNumber,
+                                          int cancelPictureNumber, int newFolderPictureNumber,
+                                          TornavelLurioAudioProcessor* p, BrevinPresetMenu* menu)
+    : BrevinFileBrowser (name, title, initialFolderPath, wildcardToUse, modeToUse, titleNumberToUse, okPictureNumber,
+                         cancelPictureNumber, newFolderPictureNumber),
+      presetMenu (menu),
+      processor (p),
+      overwriteComponent_ ("overwriteComponent_", p, menu),
+      alert_ ("alert_", 1, 1, 3)
+{
+    addChildComponent (overwriteComponent_);
+    overwriteComponent_.setParentIsModal (true);
+
+    addChildComponent (alert_);
+    alert_.setBounds (dialoglayout::browserOverlay);
+    alert_.setParentIsModal (true);
+}
+
+BrevinPresetBrowser::~BrevinPresetBrowser() = default;
+
+juce::File BrevinPresetBrowser::getSaveTarget() const
+{
+    auto* browser = getBrowser();
+    if (browser == nullptr)
+        return {};
+
+    const auto presetFolder = EditorFolders::userPresetFolder();
+    const auto chosen = browser->getSelectedFile (0);
+    auto path = chosen.getFullPathName();
+    if (path.isEmpty() || chosen == browser->getRoot() || ! isPresetFolderOrInside (presetFolder, chosen))
+        return {};
+
+    if (! path.endsWith (presetExtension))
+        path += presetExtension;
+
+    // The file the preset menu will write for this name.
+    const auto target = presetMenu != nullptr ? presetMenu->presetFileFor (path) : juce::File (path);
+    return storedpaths::isInsideFolder (presetFolder, target) ? target : juce::File();
+}
+
+void BrevinPresetBrowser::timerCallback()
+{
+    auto* browser = getBrowser();
+    if (getMode() != 5 || browser == nullptr)
+    {
+        BrevinFileBrowser::timerCallback();
+        return;
+    }
+
+    const auto presetFolder = EditorFolders::userPresetFolder();
+    if (isPresetFolderOrInside (presetFolder, browser->getSelectedFile (0)))
+    {
+        dialogs::setButtonUsable (okButton, browser->currentFileIsValid() && getSaveTarget() != juce::File());
+        dialogs::setButtonUsable (newFolderButton, true);
+    }
+    else
+    {
+        dialogs::setButtonUsable (okButton, false);
+        dialogs::setButtonUsable (newFolderButton, false);
+    }
+}
+
+void BrevinPresetBrowser::okClicked()
+{
+    if (getMode() != 5)
+        return;
+
+    save();
+    if (processor != nullptr)
+        processor->updateHostDisplay();
+}
+
+void BrevinPresetBrowser::cancelClicked()
+{
+    hide();
+}
+
+void BrevinPresetBrowser::save()
+{
+    if (presetMenu == nullptr || processor == nullptr)
+        return;
+
+    const auto target = getSaveTarget();
+    if (target == juce::File())
+        return;
+
+    if (target.existsAsFile())
+    {
+        const auto presetFolder = EditorFolders::userPresetFolder();
+        overwriteComponent_.setBounds (dialoglayout::browserOverlay);
+        overwriteComponent_.targetFile = target;
+        overwriteComponent_.setMessage (dialogmessages::overwriteMessage (storedpaths::nameFor (presetFolder, target)));
+        overwriteComponent_.show (2, 1);
+        return;
+    }
+
+    if (! presetMenu->savePreset (processor, target.getFullPathName()))
+    {
+        alert_.setMessage (dialogmessages::presetNotSaved);
+        alert_.show (1, 1);
+        return;
+    }
+
+    processor->setCurrentPresetName (presetMenu->getCurrentFile());
+    getBrowser()->refresh();
+    hide();
+}
+
+} // namespace lurio

@@ -1,0 +1,51 @@
+#pragma once
+
+// The preset saver: a save-mode file browser that writes the current channel as a
+// preset file inside the user preset folder (".blp" appended unless the name ends in
+// it exactly). Only names inside that folder can be saved: the check is made on the
+// resolved paths (no ".." or link out of the folder, and a sibling folder whose name
+// merely starts with the preset folder's is outside). An existing file is only replaced
+// after the overwrite question; a write that fails is reported and the saver stays open.
+
+#include "editor/dialogs/BrevinAlertComponent.h"
+#include "editor/dialogs/BrevinFileBrowser.h"
+#include "editor/dialogs/BrevinOverwriteComponent2.h"
+
+namespace lurio
+{
+
+class TornavelLurioAudioProcessor;
+class BrevinPresetMenu;
+
+class BrevinPresetBrowser : public BrevinFileBrowser
+{
+public:
+    // Neither the processor nor the menu is owned; both must outlive the saver.
+    BrevinPresetBrowser (const juce::String& name, const juce::String& title, const juce::String& initialFolder,
+                         const juce::String& wildcard, int mode, int titleNumber, int okPicture, int cancelPicture,
+                         int newFolderPicture, TornavelLurioAudioProcessor* processor, BrevinPresetMenu* presetMenu);
+    ~BrevinPresetBrowser() override;
+
+    void okClicked() override;
+    void cancelClicked() override;
+    void timerCallback() override;
+
+    // The preset file a save would write for the browser's current name, or File() when
+    // the name is empty, names the shown folder, or leads out of the preset folder.
+    juce::File getSaveTarget() const;
+
+    BrevinOverwriteComponent2& getOverwriteQuestion() noexcept { return overwriteComponent_; }
+    BrevinAlertComponent& getFailureBox() noexcept { return alert_; }
+
+private:
+    void save();
+
+    BrevinPresetMenu* presetMenu = nullptr;
+    TornavelLurioAudioProcessor* processor = nullptr;
+    BrevinOverwriteComponent2 overwriteComponent_;
+    BrevinAlertComponent alert_;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevinPresetBrowser)
+};
+
+} // namespace lurio

@@ -1,0 +1,250 @@
+#include "editor/dialogs/DialogTestSupport.h"
+
+#include "editor/dialogs/BrevinPresetBrowser.h"
+#include "editor/files/EditorFolders.h"
+#include "editor/menus/BrevinPresetMenu.h"
+#include "processor/PluginProcessor.h"
+
+using namespace lurio;
+using namespace lurio::test;
+
+namespace
+{
+const juce::String notSaved ("Couldn't save the preset! Check the folder and try again.");
+
+class PresetBrowserTest : public ::testing::Test
+{
+protected:
+    PresetBrowserTest()
+    {
+        presets = folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio");
+        folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio/Live");
+        presetMenu.setRootFolder (presets);
+        presetMenu.setWildcard ("*.blp");
+        processor.setCurrentPresetName ("Before");
+        panel.place (saver, { 20, 80, 610, 480 });
+        saver.setParentIsModal (false);
+        saver.show();
+    }
+
+    // The user goes to `folder` and types `name`.
+    void type (const juce::File& folder, const juce::String& name)
+    {
+        saver.getBrowser()->setRoot (folder);
+        saver.getBrowser()->setFileName (name);
+        saver.timerCallback();
+    }
+
+    bool isPresetFile (const juce::File& f)
+    {
+        TornavelLurioAudioProcessor reader;
+        return f.existsAsFile() && reader.loadPresetFile (f.getFullPathName()) == TornavelLurioAudioProcessor::presetLoaded;
+    }
+
+    // Every file below the temporary root, relative to it.
+    juce::StringArray allFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folders.temp.get().findChildFiles (juce::File::findFiles, true))
+            names.add (f.getRelativePathFrom (folders.temp.get()));
+        names.sort (false);
+        return names;
+    }
+
+    TemporaryEditorFolders folders;
+    juce::File presets;
+    TornavelLurioAudioProcessor processor;
+    BrevinPresetMenu presetMenu { "presetMenu_" };
+    PanelStandIn panel;
+    BrevinPresetBrowser saver { "savePresetBrowser_", "Save", EditorFolders::userPresetFolder().getFullPathName(),
+                                "*.blp", 5, 1, 5, 3, 8, &processor, &presetMenu };
+};
+
+struct SaveName
+{
+    const char* folder; // below the preset folder
+    const char* typed;
+    const char* written; // below the preset folder
+};
+
+const SaveName saveNames[] = {
+    { "", "My Preset", "My Preset.blp" },
+    { "", "Rock.BLP", "Rock.BLP.blp" },
+    { "", "Lead.blp", "Lead.blp" },
+    { "Live", "Crunch", "Live/Crunch.blp" },
+    { "", "New/Lead", "New/Lead.blp" },        // a new sub-folder is made
+    { "", "Old\\Clean", "Old/Clean.blp" },     // "\" separates folders, as in stored names
+    { "Live", "../Up", "Up.blp" },             // still inside
+};
+} // namespace
+
+TEST_F (PresetBrowserTest, SaveNamesAndWhereTheyAreWritten)
+{
+    for (const auto& c : saveNames)
+    {
+        SCOPED_TRACE (c.typed);
+        if (! saver.isVisible())
+            saver.show();
+        type (presets.getChildFile (c.folder), c.typed);
+        EXPECT_TRUE (saver.getOkButton().isEnabled());
+
+        saver.okClicked();
+
+        const auto written = presets.getChildFile (c.written);
+        EXPECT_TRUE (isPresetFile (written));
+        EXPECT_EQ (juce::String (c.written), processor.getCurrentPresetName());
+        EXPECT_EQ (written.getFileNameWithoutExtension(), presetMenu.getText());
+        EXPECT_FALSE (saver.isVisible());
+        EXPECT_FALSE (isModal (saver));
+    }
+}
+
+TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled)
+{
+    const auto outsideTarget = folders.temp.file ("outside/target.blp", "mine");
+    folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio2");
+    folders.temp.folder ("Documents/Brevin/Presets/TornavelLurioX");
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideTarget.getParentDirectory());
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/evil.blp", outsideTarget);
+    const auto before = allFiles();
+
+    struct Case
+    {
+        juce::File folder;
+        juce::String typed;
+    };
+    const Case cases[] = {
+        { folders.documents, "Mine" },
+        { presets.getSiblingFile ("TornavelLurio2"), "Mine" },  // a sibling that extends the name
+        { presets.getSiblingFile ("TornavelLurioX"), "Mine" },
+        { presets.getParentDirectory(), "Mine" },
+        { presets, "../Mine" },
+        { presets.getChildFile ("Live"), "../../Mine" },
+        { presets.getChildFile ("Out"), "Mine" },              // a link out of the folder
+        { presets, "Out/target" },
+        { presets, "evil" },                                    // evil.blp leads out
+        { presets, outsideTarget.getFullPathName() },
+        { presets, "..\\Mine" },                                // "\" read as a separator
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder.getFullPathName() + " + " + c.typed);
+        type (c.folder, c.typed);
+        EXPECT_FALSE (saver.getOkButton().isEnabled());
+        EXPECT_NEAR (0.5f, saver.getOkButton().getAlpha(), 0.01f);
+        EXPECT_EQ (juce::File(), saver.getSaveTarget());
+
+        saver.okClicked(); // a save request anyway does nothing
+        EXPECT_TRUE (saver.isVisible());
+        EXPECT_FALSE (saver.getOverwriteQuestion().isVisible());
+    }
+    EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
+    EXPECT_EQ (juce::String ("mine"), outsideTarget.loadFileAsString());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
+
+    // New Folder follows the shown folder: off outside, on in the preset folder and below.
+    type (presets.getSiblingFile ("TornavelLurio2"), {});
+    EXPECT_FALSE (saver.getNewFolderButton().isEnabled());
+    EXPECT_NEAR (0.5f, saver.getNewFolderButton().getAlpha(), 0.01f);
+    for (const auto& folder : { presets, presets.getChildFile ("Live") })
+    {
+        type (folder, {});
+        EXPECT_TRUE (saver.getNewFolderButton().isEnabled());
+        EXPECT_NEAR (1.0f, saver.getNewFolderButton().getAlpha(), 0.01f);
+        EXPECT_FALSE (saver.getOkButton().isEnabled()); // no name yet
+    }
+}
+
+TEST_F (PresetBrowserTest, AnExistingPresetIsOnlyReplacedAfterTheQuestion)
+{
+    const auto rock = folders.temp.file ("Documents/Brevin/Presets/TornavelLurio/Live/Rock.blp", "old");
+    auto& question = saver.getOverwriteQuestion();
+
+    type (presets.getChildFile ("Live"), "Rock");
+    saver.okClicked();
+
+    EXPECT_TRUE (question.isVisible());
+    EXPECT_TRUE (isModal (question));
+    EXPECT_FALSE (isModal (saver));
+    EXPECT_EQ (juce::Rectangle<int> (62, 130, 486, 200), question.getBounds());
+    EXPECT_EQ (juce::String ("Are you sure you want to overwrite this preset?\n\n\"Live/Rock.blp\""), question.getMessage());
+    EXPECT_EQ (rock, question.targetFile);
+    EXPECT_TRUE (question.getCancelButton().isVisible());
+    EXPECT_EQ (juce::String ("old"), rock.loadFileAsString());
+
+    // CANCEL: back to the saver, nothing written.
+    question.getCancelButton().triggerClick();
+    deliverMessages();
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_TRUE (isModal (saver));
+    EXPECT_EQ (juce::String ("old"), rock.loadFileAsString());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
+
+    // OK: written, and question and saver close.
+    saver.okClicked();
+    question.getOkButton().triggerClick();
+    deliverMessages();
+    EXPECT_TRUE (isPresetFile (rock));
+    EXPECT_EQ (juce::String ("Live/Rock.blp"), processor.getCurrentPresetName());
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_FALSE (saver.isVisible());
+    EXPECT_EQ (0, numModal());
+}
+
+TEST_F (PresetBrowserTest, AFailedWriteIsReportedAndNothingIsTakenAsSaved)
+{
+    const auto locked = folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio/Locked");
+    const auto existing = folders.temp.file ("Documents/Brevin/Presets/TornavelLurio/Locked/Rock.blp", "old");
+    ScopedReadOnlyFolder readOnly (locked);
+    if (! readOnly.isEffective())
+        GTEST_SKIP() << "the folder stays writable here";
+
+    // A new file.
+    type (locked, "Fresh");
+    saver.okClicked();
+    EXPECT_TRUE (saver.getFailureBox().isVisible());
+    EXPECT_TRUE (isModal (saver.getFailureBox()));
+    EXPECT_EQ (notSaved, saver.getFailureBox().getMessage());
+    EXPECT_EQ (189, saver.getFailureBox().getOkButton().getX());
+    EXPECT_FALSE (saver.getFailureBox().getCancelButton().isVisible());
+    EXPECT_FALSE (locked.getChildFile ("Fresh.blp").exists());
+    saver.getFailureBox().okClicked();
+    EXPECT_TRUE (saver.isVisible());
+    EXPECT_TRUE (isModal (saver));
+
+    // Over an existing file: the failure shows over the question, which stays.
+    auto& question = saver.getOverwriteQuestion();
+    type (locked, "Rock");
+    saver.okClicked();
+    question.okClicked();
+    EXPECT_TRUE (question.getFailureBox().isVisible());
+    EXPECT_TRUE (isModal (question.getFailureBox()));
+    EXPECT_EQ (notSaved, question.getFailureBox().getMessage());
+    EXPECT_TRUE (question.isVisible());
+    EXPECT_TRUE (saver.isVisible());
+    question.getFailureBox().okClicked();
+    EXPECT_TRUE (isModal (question));
+
+    EXPECT_EQ (juce::String ("old"), existing.loadFileAsString());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
+    EXPECT_EQ (locked.getChildFile ("Rock.blp").getFileName(), existing.getFileName());
+}
+
+TEST_F (PresetBrowserTest, WithoutProcessorOrMenuASaveDoesNothing)
+{
+    BrevinPresetBrowser noMenu ("savePresetBrowser_", "Save", presets.getFullPathName(), "*.blp", 5, 1, 5, 3, 8,
+                                &processor, nullptr);
+    BrevinPresetBrowser noProcessor ("savePresetBrowser_", "Save", presets.getFullPathName(), "*.blp", 5, 1, 5, 3, 8,
+                                     nullptr, &presetMenu);
+    for (auto* b : { &noMenu, &noProcessor })
+    {
+        panel.place (*b, { 20, 80, 610, 480 });
+        b->show();
+        b->getBrowser()->setFileName ("Nothing");
+        b->okClicked();
+        EXPECT_TRUE (b->isVisible());
+        b->hide();
+    }
+    EXPECT_FALSE (presets.getChildFile ("Nothing.blp").exists());
+}
