@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth
+    jackd2 xdotool
     groff poppler-utils
     fonts-roboto-unhinted
 )

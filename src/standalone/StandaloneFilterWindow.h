@@ -1,0 +1,66 @@
+#pragma once
+
+// The standalone program's main window: the processor's editor as its content, one
+// menu ("Preference" with "Audio Settings"), a fixed size, and its position kept in
+// the settings file. It owns the StandaloneHolder.
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+
+#include "standalone/StandaloneHolder.h"
+
+namespace lurio
+{
+
+class StandaloneFilterWindow : public juce::DocumentWindow,
+                               public juce::MenuBarModel,
+                               public juce::ApplicationCommandTarget
+{
+public:
+    enum CommandIDs
+    {
+        audioSettingsCommand = 0x30000
+    };
+
+    // `settings` may be null; it, `commandManager` and `look` (may be null: the
+    // default look) must outlive the window.
+    StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
+                            int contentWidth, int contentHeight,
+                            juce::PropertiesFile* settings,
+                            juce::ApplicationCommandManager& commandManager,
+                            juce::LookAndFeel* look,
+                            HostDeviceManager::DeviceTypeFactory deviceTypes = {});
+    ~StandaloneFilterWindow() override;
+
+    StandaloneHolder& getHolder() noexcept { return *holder; }
+
+    // The window's own size with its content at the size given: the user cannot
+    // change it.
+    juce::Rectangle<int> getFixedSize() const noexcept { return fixedSize; }
+
+    //==========================================================================
+    void closeButtonPressed() override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int, int) override {}
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+private:
+    void restorePosition();
+
+    std::unique_ptr<StandaloneHolder> holder;
+    juce::PropertiesFile* settings;
+    juce::ApplicationCommandManager& commandManager;
+    const int contentWidth, contentHeight;
+    juce::Rectangle<int> fixedSize;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
+};
+
+} // namespace lurio

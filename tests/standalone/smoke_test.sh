@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Smoke test of the built standalone program, run as a user runs it.
+#
+#   smoke_test.sh jack     <program> <jack_tone_probe> <close_window>
+#   smoke_test.sh no-audio <program> <jack_tone_probe> <close_window>
+#
+# jack: on a JACK server of its own (dummy driver) and a display of its own (Xvfb):
+# the program registers with JACK and passes audio; a second launch opens no second
+# window; closing the window quits in order and writes the settings file; a second
+# run brings back the stored processor state and window position.
+#
+# no-audio: no JACK server and no sound card (ALSA without configuration): the
+# program opens its window and quits in order all the same.
+#
+# Every process it starts is stopped by its process id.
+set -euo pipefail
+
+mode="$1"
+program="$2"
+probe="$3"
+close_window="$4"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/test_display.sh"
+
+work="$(mktemp -d)"
+jackd_pid=""
+program_pid=""
+
+cleanup()
+{
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2> /dev/null || true; wait "$program_pid" 2> /dev/null || true; fi
+    if [ -n "$jackd_pid" ]; then kill "$jackd_pid" 2> /dev/null || true; wait "$jackd_pid" 2> /dev/null || true; fi
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
+    done
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for()
+{
+    local seconds="$1"
+    shift
+    local i
+    for i in $(seq 1 $((seconds * 10))); do
+        if "$@" > /dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# A fresh user: the settings go to $XDG_CONFIG_HOME/Brevin.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+settings="$XDG_CONFIG_HOME/Brevin/TornavelLurio.settings"
+
+start_display "$work"
+
+# A real window manager has these atoms; a bare X server has them only once
+# someone asks for them, and JUCE looks them up without creating them.
+"$close_window" --prepare
+
+# A private JACK server name, so the test never meets another server.
+export JACK_NO_AUDIO_RESERVATION=1
+export JACK_NO_START_SERVER=1
+export JACK_DEFAULT_SERVER="lurio-smoke-$$"
+
+if [ "$mode" = jack ]; then
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
+    jackd_pid=$!
+    wait_for 20 jack_lsp || fail "the JACK server did not start"
+else
+    # No sound card: ALSA without any configuration knows no device.
+    : > "$work/empty-alsa.conf"
+    export ALSA_CONFIG_PATH="$work/empty-alsa.conf"
+fi
+
+window_ids() { xdotool search --name '^Tornavel Lurio$' 2> /dev/null || true; }
+window_count() { window_ids | grep -c . || true; }
+has_window() { [ "$(window_count)" -ge 1 ]; }
+has_ports() { jack_lsp | grep -q '^Tornavel Lurio:out_2$'; }
+
+start_program()
+{
+    "$program" > "$work/program-$1.log" 2>&1 &
+    program_pid=$!
+    wait_for 60 has_window || fail "run $1: no window"
+}
+
+# Closes the window as a window manager does for the user's click, and waits for an
+# orderly end.
+close_program()
+{
+    local id
+    id="$(window_ids | head -n 1)"
+    "$close_window" "$id" || fail "cannot send the close request"
+    local i status=""
+    for i in $(seq 1 300); do
+        if ! kill -0 "$program_pid" 2> /dev/null; then
+            status=0
+            wait "$program_pid" || status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the program did not quit after its window was closed"
+    [ "$status" = 0 ] || fail "the program quit with status $status"
+    program_pid=""
+}
+
+setting() { grep -o "name=\"$1\" val=\"[^\"]*\"" "$settings" | sed 's/^.*val="//; s/"$//'; }
+
+check_settings_written()
+{
+    [ -f "$settings" ] || fail "no settings file at $settings"
+    local key
+    for key in audioDeviceState filterState mainWindowPos; do
+        grep -q "name=\"$key\"" "$settings" || fail "the settings file has no $key"
+    done
+    setting filterState | base64 -d > "$work/state.bin" 2> /dev/null || fail "filterState is not base64"
+    grep -a -q '<brevinPatch' "$work/state.bin" || fail "filterState holds no processor state"
+    # Nothing new and visible in the home folder.
+    if ls "$HOME" | grep -q .; then fail "visible files in the home folder: $(ls "$HOME")"; fi
+}
+
+#------------------------------------------------------------------------------
+if [ "$mode" = no-audio ]; then
+    start_program 1
+    [ "$(window_count)" = 1 ] || fail "expected one window, found $(window_count)"
+    close_program
+    check_settings_written
+    echo "no audio device: the window opened and the program quit in order"
+    exit 0
+fi
+
+# Run 1: first start.
+start_program 1
+wait_for 30 has_ports || fail "the program did not register with JACK"
+for port in in_1 in_2 out_1 out_2; do
+    jack_lsp | grep -q "^Tornavel Lurio:$port\$" || fail "no JACK port $port"
+done
+echo "registered with JACK: $(jack_lsp | grep -c '^Tornavel Lurio:') ports"
+
+"$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"
+
+# A second launch while the program runs: it ends by itself and opens no window.
+second_status=0
+timeout 60 "$program" > "$work/program-second.log" 2>&1 || second_status=$?
+[ "$second_status" = 0 ] || fail "the second launch ended with status $second_status"
+[ "$(window_count)" = 1 ] || fail "a second launch left $(window_count) windows"
+kill -0 "$program_pid" || fail "the first program did not survive the second launch"
+echo "a second launch opened no second window"
+
+close_program
+check_settings_written
+jack_lsp | grep -q '^Tornavel Lurio:' && fail "the program's JACK ports outlived it"
+echo "run 1: quit in order, settings written"
+
+# Run 2: another stored state (current program 7) and window position.
+grep -a -q 'activePreset="0"' "$work/state.bin" || fail "the stored state has no activePreset=\"0\" to change"
+LC_ALL=C sed 's/activePreset="0"/activePreset="7"/' "$work/state.bin" > "$work/state-7.bin"
+base64 -w 0 < "$work/state-7.bin" > "$work/state-7.txt"
+awk -v statefile="$work/state-7.txt" '
+    BEGIN { getline state < statefile }
+    /name="filterState"/   { sub(/val="[^"]*"/, "val=\"" state "\"") }
+    /name="mainWindowPos"/ { sub(/val="[^"]*"/, "val=\"123 145 650 674\"") }
+    { print }' "$settings" > "$work/settings-2" && mv "$work/settings-2" "$settings"
+
+start_program 2
+geometry="$(xdotool getwindowgeometry "$(window_ids | head -n 1)")"
+echo "$geometry" | grep -q 'Position: 123,145' || fail "the window position was not restored: $geometry"
+close_program
+check_settings_written
+cmp -s "$work/state.bin" "$work/state-7.bin" || fail "the stored processor state did not come back"
+setting mainWindowPos | grep -q '^123 145 650 ' || fail "the window position was not stored again: $(setting mainWindowPos)"
+echo "run 2: the processor state and the window position came back"
