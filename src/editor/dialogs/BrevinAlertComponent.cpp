@@ -93,4 +93,9 @@ void BrevinAlertComponent::paint (juce::Graphics& g)
         g.drawImageAt (icon, juce::roundToInt (getWidth() * 0.5) - icon.getWidth() / 2, dialoglayout::iconTop);
 }
 
+bool BrevinAlertComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return dialogs::isInAnotherWindow (*this, target);
+}
+
 } // namespace lurio

@@ -36,6 +36,8 @@ public:
     juce::Button& getCancelButton() noexcept { return cancelButton; }
 
     void paint (juce::Graphics&) override;
+    // Windows other than the panel's stay usable while the dialog is modal.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
 protected:
     juce::Image background;

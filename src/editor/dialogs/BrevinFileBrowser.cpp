@@ -238,4 +238,9 @@ void BrevinFileBrowser::fileDoubleClicked (const juce::File& file)
         okButton.triggerClick();
 }
 
+bool BrevinFileBrowser::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return dialogs::isInAnotherWindow (*this, target);
+}
+
 } // namespace lurio

@@ -68,6 +68,8 @@ public:
     const juce::Image& getTitlePicture() const noexcept { return titlePicture; }
 
     void paint (juce::Graphics&) override;
+    // Windows other than the panel's stay usable while the dialog is modal.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void timerCallback() override;
 
     void selectionChanged() override {}

@@ -107,4 +107,9 @@ void BrevinNewFolderComponent::paint (juce::Graphics& g)
     g.drawImageAt (background, 0, 0);
 }
 
+bool BrevinNewFolderComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return dialogs::isInAnotherWindow (*this, target);
+}
+
 } // namespace lurio

@@ -39,6 +39,8 @@ public:
     juce::String getPrompt() const { return titleText_.getText(); }
 
     void paint (juce::Graphics&) override;
+    // Windows other than the panel's stay usable while the dialog is modal.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void timerCallback() override;
 
 private:

@@ -5,7 +5,9 @@
 // it exactly). Only names inside that folder can be saved: the check is made on the
 // resolved paths (no ".." or link out of the folder, and a sibling folder whose name
 // merely starts with the preset folder's is outside). An existing file is only replaced
-// after the overwrite question; a write that fails is reported and the saver stays open.
+// after the overwrite question, which names it by its path below the preset folder with
+// "/" between folders ("Live/Rock.blp"), as preset names are stored. A write that fails
+// is reported and the saver stays open.
 
 #include "editor/dialogs/BrevinAlertComponent.h"
 #include "editor/dialogs/BrevinFileBrowser.h"

@@ -52,4 +52,9 @@ void BrevinSplashScreen::mouseDown (const juce::MouseEvent&)
     hide();
 }
 
+bool BrevinSplashScreen::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return dialogs::isInAnotherWindow (*this, target);
+}
+
 } // namespace lurio

@@ -21,6 +21,8 @@ public:
     const juce::Label& getVersionLabel() const noexcept { return versionLabel_; }
 
     void paint (juce::Graphics&) override;
+    // Windows other than the panel's stay usable while the dialog is modal.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void mouseDown (const juce::MouseEvent&) override;
 
 private:

@@ -28,6 +28,11 @@ void leaveModalState (juce::Component& dialog, bool parentIsModal)
     dialog.setVisible (false);
 }
 
+bool isInAnotherWindow (const juce::Component& dialog, const juce::Component* target)
+{
+    return target != nullptr && target->getTopLevelComponent() != dialog.getTopLevelComponent();
+}
+
 void setButtonUsable (juce::Component& button, bool usable)
 {
     button.setAlpha (usable ? 1.0f : dialoglayout::disabledAlpha);

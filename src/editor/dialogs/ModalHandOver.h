@@ -19,6 +19,12 @@ void enterModalState (juce::Component& dialog, bool parentIsModal);
 // not shown gives nothing back, so a stray hide never revives a hidden parent.
 void leaveModalState (juce::Component& dialog, bool parentIsModal);
 
+// The framework's modal state is one per process: left alone, a dialog in one
+// plug-in instance's panel would block the panels of the other instances as well.
+// Dialogs answer the framework's question with this, so that only the window they
+// belong to is blocked.
+bool isInAnotherWindow (const juce::Component& dialog, const juce::Component* target);
+
 // Enabled at full strength, or disabled and dimmed.
 void setButtonUsable (juce::Component& button, bool usable);
 

@@ -141,3 +141,39 @@ TEST_F (ModalHandOverTest, ADialogOverAPanelThatIsNotModalTakesNothingFromIt)
     EXPECT_FALSE (isModal (panel));
     EXPECT_EQ (0, numModal());
 }
+
+TEST_F (ModalHandOverTest, AnotherInstancesPanelStaysUsable)
+{
+    // A second editor (another instance of the plug-in in the same host process).
+    PanelStandIn otherPanel;
+    BrevinAlertComponent otherAlert ("alert_", 1, 1, 3);
+    otherPanel.place (otherAlert, { 82, 225, 486, 200 });
+
+    const auto expectOnlyThisPanelBlocked = [&]
+    {
+        EXPECT_TRUE (panel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
+        EXPECT_FALSE (otherPanel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
+        EXPECT_FALSE (otherAlert.getOkButton().isCurrentlyBlockedByAnotherModalComponent());
+    };
+
+    browser.show();
+    expectOnlyThisPanelBlocked();
+
+    browser.newFolderClicked();
+    expectOnlyThisPanelBlocked();
+
+    prompt()->getTextEditor().setText ("Live");
+    prompt()->createFolderFromPrompt(); // the message box over the prompt
+    ASSERT_TRUE (isModal (prompt()->getMessageBox()));
+    expectOnlyThisPanelBlocked();
+
+    prompt()->getMessageBox().hide();
+    prompt()->hide();
+
+    // The other editor's own dialog blocks only its own panel.
+    browser.hide();
+    otherAlert.show (1, 1);
+    EXPECT_TRUE (otherPanel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE (panel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
+    otherAlert.hide();
+}
