@@ -6,6 +6,7 @@
 #include "StandaloneTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
 #include "standalone/AudioSettingsPanel.h"
@@ -138,6 +139,24 @@ TEST_F (StandaloneHolderDevices, WithNoDeviceAnywhereTheHolderRunsAndShowsTheFir
     EXPECT_EQ (holder.getDeviceManager().getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE (holder.getProcessor(), nullptr);
     EXPECT_EQ (holder.getPlayer().getCurrentProcessor(), holder.getProcessor());
+
+    // The dialog opens and says so: the type, and no device to choose.
+    holder.showAudioSettings (nullptr);
+    ASSERT_NE (holder.getAudioSettingsDialog(), nullptr);
+    juce::StringArray shown;
+
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            shown.add (box->getText());
+
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+
+    collect (*holder.getAudioSettingsDialog());
+    EXPECT_TRUE (shown.contains ("JACK")) << shown.joinIntoString (", ").toStdString();
+    EXPECT_TRUE (shown.contains ("<< none >>")) << shown.joinIntoString (", ").toStdString();
 }
 
 TEST_F (StandaloneHolderDevices, AudioFromTheDeviceRunsThroughTheProcessor)
