@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "editor/TornavelLurioAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ void TornavelLurioAudioProcessor::initialiseProgramTable()
 //==============================================================================
 juce::AudioProcessorEditor* TornavelLurioAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TornavelLurioAudioProcessorEditor (*this);
 }
 
 juce::int32 TornavelLurioAudioProcessor::aaxPluginIdForLayout (const juce::AudioChannelSet& in,
