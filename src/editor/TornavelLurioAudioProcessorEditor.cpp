@@ -63,6 +63,9 @@ TornavelLurioAudioProcessorEditor::TornavelLurioAudioProcessorEditor (TornavelLu
 TornavelLurioAudioProcessorEditor::~TornavelLurioAudioProcessorEditor()
 {
     stopTimer();
+    // A popup still open would outlive the look it draws with.
+    if (fileMenuShowing || getPresetMenu().isShowingMenu() || getIrMenu().isShowingMenu())
+        juce::PopupMenu::dismissAllActiveMenus();
     // A pad dragged while the editor closes: the host hears the gesture end.
     for (const bool sideA : { true, false })
         if (std::exchange (padGestures[sideA ? 0 : 1], 0) > 0)

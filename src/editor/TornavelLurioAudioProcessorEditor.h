@@ -133,6 +133,7 @@ private:
     int presetReselectCount = 0;
     bool suppressIrRefresh = false;
     std::array<int, 2> padGestures {}; // open gestures of pads A and B
+    bool fileMenuShowing = false;
 
     ExternalOpener externalOpener;
     BrevinOptionMenuTree::MenuPresenter menuPresenter;

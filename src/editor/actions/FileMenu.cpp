@@ -40,12 +40,16 @@ void TornavelLurioAudioProcessorEditor::showFileMenu()
     std::function<void (int)> chosen = [self] (int itemId)
     {
         if (auto* editor = self.getComponent())
+        {
+            editor->fileMenuShowing = false;
             editor->handleFileMenuResult (itemId);
+        }
     };
 
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&panel.component (panel::row::fileButton))
                              .withStandardItemHeight (20);
+    fileMenuShowing = true;
     if (menuPresenter != nullptr)
         menuPresenter (std::move (menu), options, std::move (chosen));
     else

@@ -2,6 +2,7 @@
 
 #include "editor/controls/BrevinImage.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
+#include "editor/controls/ControlTestSupport.h"
 
 namespace lurio::test
 {
@@ -167,8 +168,9 @@ TEST_F (RefreshTest, HiddenCabinetPanelStaysHiddenWhenTheEditorIsOpenedAgain)
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (child (panel::row::cabContainer).isVisible());
 
-    button.setToggleState (false, juce::dontSendNotification);
-    button.onClick();
+    testing::Mouse mouse (button);
+    mouse.down (5, 5);
+    mouse.up (5, 5);
     EXPECT_FALSE (child (panel::row::cabContainer).isVisible());
     EXPECT_FALSE (processor.isCabsetVisible());
 

@@ -1,0 +1,201 @@
+// The real panel in a window on a display (scripts/test.sh runs the tests under Xvfb
+// and exports DISPLAY; without a display these tests are skipped). The screenshots go
+// to $LURIO_ARTEFACTS_DIR (default: build/artefacts) for a person to look at.
+
+#include "editor/EditorTestSupport.h"
+
+#include "MessageLoop.h"
+#include "editor/controls/ControlTestSupport.h"
+#include "resources/PanelPictureStore.h"
+
+#include <dlfcn.h>
+
+namespace lurio::test
+{
+namespace
+{
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+// JUCE sets an X error handler only in applications (a plug-in's host has its own).
+// Without one, Xlib's default handler ends the test program on the first harmless
+// error, such as a window-manager atom that a bare X server does not define.
+void tolerateXErrors()
+{
+    juce::Desktop::getInstance().getDisplays(); // JUCE opens the display and loads Xlib
+    void* xlib = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto set = reinterpret_cast<SetHandler> (::dlsym (xlib, "XSetErrorHandler")))
+        set ([] (void*, void*) { return 0; });
+    ::dlclose (xlib);
+}
+
+juce::File artefactsFolder()
+{
+    auto path = juce::SystemStats::getEnvironmentVariable ("LURIO_ARTEFACTS_DIR", {});
+    if (path.isEmpty())
+        path = juce::String (LURIO_BUILD_DIR) + "/artefacts";
+    juce::File folder (path);
+    folder.createDirectory();
+    return folder;
+}
+
+void savePng (const juce::Image& image, const juce::String& name)
+{
+    const auto file = artefactsFolder().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out));
+}
+
+// The share of pixels in area where the screenshot differs from the bare background.
+double changedShare (const juce::Image& shot, const juce::Image& background, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (shot.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            changed += shot.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+    return (double) changed / (double) (area.getWidth() * area.getHeight());
+}
+
+bool isControl (const layout::ChildRow& r)
+{
+    using K = layout::ControlKind;
+    switch (r.kind)
+    {
+        case K::knob: case K::knob10: case K::image: case K::twoStateButton: case K::verticalSwitch:
+        case K::horizontalSlider: case K::comboBox: case K::presetMenu: case K::irMenu: case K::micSlider:
+            return true;
+        case K::kickButton:
+            return r.hasPicture(); // the about button is an invisible hot spot
+        default:
+            return false;
+    }
+}
+
+class EditorWindowTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display: scripts/test.sh runs these under Xvfb";
+        tolerateXErrors();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        closeEditor();
+        testing::runMessageLoopFor (50);
+    }
+
+    void openInWindow()
+    {
+        openEditor();
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        testing::runMessageLoopFor (200);
+        editor->getPeer()->grabFocus(); // what a window manager would do
+        tick (4);
+        // The framework's splash shows over the first editor of a process for a few
+        // seconds: the screenshots are taken without it.
+        for (int waited = 0; hasSplash() && waited < 8000; waited += 100)
+            testing::runMessageLoopFor (100);
+        testing::runMessageLoopFor (100);
+    }
+
+    bool hasSplash() const
+    {
+        for (auto* c : editor->getChildren())
+            if (dynamic_cast<juce::JUCESplashScreen*> (c) != nullptr)
+                return true;
+        return false;
+    }
+
+    // Checks the screenshot: its size, and that every visible control drew itself.
+    void checkControlsDrawn (const juce::Image& shot)
+    {
+        ASSERT_EQ (shot.getWidth(), 650);
+        ASSERT_EQ (shot.getHeight(), 650);
+        const auto background = pictures::get (layout::PictureId::panelBackground);
+        for (const auto& r : layout::panelChildren)
+        {
+            auto& c = child (r.number);
+            if (! isControl (r) || ! c.isShowing())
+                continue;
+            const auto area = editor->getLocalArea (&c, c.getLocalBounds());
+            EXPECT_GT (changedShare (shot, background, area), 0.05) << r.name << " looks blank at " << area.toString();
+        }
+    }
+};
+
+TEST_F (EditorWindowTest, DefaultProgramAndHiddenCabinetPanel)
+{
+    prepare();
+    openInWindow();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    ASSERT_FALSE (hasSplash());
+
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+    savePng (shot, "editor_default_program.png");
+    checkControlsDrawn (shot);
+
+    // The cabinet panel hidden: its area shows the bare panel, the pads stay.
+    testing::Mouse mouse (child<juce::Button> (panel::row::cabsetButton));
+    mouse.down (5, 5);
+    mouse.up (5, 5);
+    testing::runMessageLoopFor (100);
+    const auto hidden = editor->createComponentSnapshot (editor->getLocalBounds());
+    savePng (hidden, "editor_cabinet_panel_hidden.png");
+    checkControlsDrawn (hidden);
+    const auto cabinetArea = child (panel::row::cabContainer).getBounds();
+    EXPECT_LT (changedShare (hidden, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.01);
+    EXPECT_GT (changedShare (shot, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.05);
+}
+
+// The desktop windows that are not the editor's (the popup menu's).
+juce::Array<juce::Component*> otherWindows (juce::Component& editor)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != &editor && c->isVisible())
+            found.add (c);
+    return found;
+}
+
+TEST_F (EditorWindowTest, FileMenuTakesThePanelLookAndOutlivesItsEditorHarmlessly)
+{
+    openInWindow();
+    editor->setMenuPresenter (nullptr); // the real popup
+    editor->showFileMenu();
+    testing::runMessageLoopFor (300);
+    const auto windows = otherWindows (*editor);
+    ASSERT_EQ (windows.size(), 1) << "the menu is showing, and the call returned";
+    auto* menuWindow = windows.getFirst();
+    EXPECT_EQ (&menuWindow->getLookAndFeel(), &editor->getPanelLookAndFeel());
+    savePng (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), "editor_file_menu.png");
+
+    const bool lockedBefore = processor.isParameterStatic ("inChannel");
+    editor->removeFromDesktop();
+    closeEditor(); // the menu is still open
+    testing::runMessageLoopFor (50);
+    juce::PopupMenu::dismissAllActiveMenus();
+    testing::runMessageLoopFor (200);
+    EXPECT_EQ (processor.isParameterStatic ("inChannel"), lockedBefore);
+}
+
+} // namespace
+} // namespace lurio::test
