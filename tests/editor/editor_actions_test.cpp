@@ -3,6 +3,7 @@
 #include "editor/binding/BindingTestSupport.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
 #include "editor/controls/ControlTestSupport.h"
+#include "editor/dialogs/BrevinAlertComponent.h"
 #include "resources/PanelPictureStore.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -325,10 +326,14 @@ TEST_F (ActionsTest, ImpulseResponsesFromTheMenuAreCheckedBeforeTheyLoad)
     click (child<juce::Button> (panel::row::irIncButton));
     EXPECT_EQ (processor.getTextParameter (0), second.getFullPathName()) << "a file the header check refuses is not loaded";
     EXPECT_EQ (menu.getText(), "c broken") << "the menu keeps it, so the next step moves past it";
+    auto& alert = child<BrevinAlertComponent> (panel::row::alert);
+    ASSERT_TRUE (alert.isCurrentlyModal()) << "the refusal is shown; the panel waits for OK";
+    alert.hide();
     click (child<juce::Button> (panel::row::irIncButton));
     EXPECT_EQ (processor.getTextParameter (0), first.getFullPathName()) << "wrapped";
     click (child<juce::Button> (panel::row::irDecButton));
     EXPECT_EQ (processor.getTextParameter (0), first.getFullPathName()) << "the broken one again";
+    alert.hide();
     click (child<juce::Button> (panel::row::irDecButton));
     EXPECT_EQ (processor.getTextParameter (0), second.getFullPathName());
 
@@ -369,6 +374,7 @@ TEST_F (ActionsTest, ImpulseResponsePathsOf260CharactersAreRefused)
     editor->getIrMenu().setCurrentIrFile (refused.getFullPathName());
     editor->loadIrFromMenu();
     EXPECT_EQ (processor.getTextParameter (0), accepted.getFullPathName());
+    EXPECT_TRUE (child (panel::row::alert).isVisible());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "MessageLoop.h"
 #include "editor/controls/ControlTestSupport.h"
+#include "editor/dialogs/BrevinAlertComponent.h"
 #include "resources/PanelPictureStore.h"
 
 #include <dlfcn.h>
@@ -163,6 +164,25 @@ TEST_F (EditorWindowTest, DefaultProgramAndHiddenCabinetPanel)
     const auto cabinetArea = child (panel::row::cabContainer).getBounds();
     EXPECT_LT (changedShare (hidden, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.01);
     EXPECT_GT (changedShare (shot, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.05);
+}
+
+TEST_F (EditorWindowTest, MessageAndAboutBoxOverThePanel)
+{
+    openInWindow();
+    const auto background = pictures::get (layout::PictureId::panelBackground);
+
+    editor->handleFileMenuResult (TornavelLurioAudioProcessorEditor::userManualItem); // no manual here
+    testing::runMessageLoopFor (100);
+    const auto message = editor->createComponentSnapshot (editor->getLocalBounds());
+    savePng (message, "editor_message.png");
+    EXPECT_GT (changedShare (message, background, child (panel::row::alert).getBounds()), 0.5);
+
+    child<BrevinAlertComponent> (panel::row::alert).hide();
+    editor->showAbout();
+    testing::runMessageLoopFor (100);
+    const auto about = editor->createComponentSnapshot (editor->getLocalBounds());
+    savePng (about, "editor_about_box.png");
+    EXPECT_GT (changedShare (about, background, child (panel::row::aboutContainer).getBounds()), 0.5);
 }
 
 // The desktop windows that are not the editor's (the popup menu's).

@@ -1,5 +1,7 @@
 #include "editor/panel/PanelComponents.h"
 
+#include <cstring>
+
 #include "editor/controls/Brevin2StateButton.h"
 #include "editor/controls/Brevin2StateKickButton.h"
 #include "editor/controls/BrevinComboBox.h"
@@ -8,6 +10,10 @@
 #include "editor/controls/BrevinKnob10.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
 #include "editor/controls/BrevinVerticalSwitchJ5.h"
+#include "editor/dialogs/BrevinIrBrowser.h"
+#include "editor/dialogs/BrevinOverwriteComponent.h"
+#include "editor/dialogs/BrevinPresetBrowser.h"
+#include "editor/dialogs/BrevinSplashScreen.h"
 #include "editor/files/EditorFolders.h"
 #include "editor/menus/BrevinIrMenu.h"
 #include "editor/menus/BrevinPresetMenu.h"
@@ -138,7 +144,63 @@ std::unique_ptr<juce::Component> makeMicPad (const ChildRow& r)
     return c;
 }
 
-std::unique_ptr<juce::Component> makeChild (const ChildRow& r)
+//==============================================================================
+// The overlays: hidden until an action shows them; the browsers and the overwrite
+// question work on the processor and one of the panel's menus.
+
+struct Context
+{
+    TornavelLurioAudioProcessor& processor;
+    const PanelComponents& panel;
+
+    template <typename Menu>
+    Menu* menu (const char* name) const
+    {
+        for (const auto& r : layout::panelChildren)
+            if (std::strcmp (r.name, name) == 0)
+                return dynamic_cast<Menu*> (panel.find (r.number));
+        return nullptr;
+    }
+};
+
+juce::String startFolderOf (layout::StartFolder f)
+{
+    switch (f)
+    {
+        case layout::StartFolder::userPresets:   return EditorFolders::userPresetFolder().getFullPathName();
+        case layout::StartFolder::userDocuments: return EditorFolders::documentsRoot().getFullPathName();
+        case layout::StartFolder::none:          break;
+    }
+    return {};
+}
+
+template <typename Browser, typename Menu>
+std::unique_ptr<juce::Component> makeBrowser (const ChildRow& r, const Context& context, const char* menuName)
+{
+    const auto& d = r.dialog;
+    auto c = std::make_unique<Browser> (r.name, d.title, startFolderOf (d.startFolder), r.wildcard, d.mode,
+                                        d.titlePicture, d.okPicture, d.cancelPicture, d.newFolderPicture,
+                                        &context.processor, context.menu<Menu> (menuName));
+    c->setParentIsModal (false);
+    return c;
+}
+
+std::unique_ptr<juce::Component> makeOverwriteQuestion (const ChildRow& r, const Context& context)
+{
+    auto c = std::make_unique<BrevinOverwriteComponent> (r.name, &context.processor,
+                                                         context.menu<BrevinPresetMenu> ("presetMenu_"));
+    c->setParentIsModal (false);
+    return c;
+}
+
+std::unique_ptr<juce::Component> makeAlert (const ChildRow& r)
+{
+    auto c = std::make_unique<BrevinAlertComponent> (r.name, r.dialog.style, r.dialog.okPicture, r.dialog.cancelPicture);
+    c->setParentIsModal (false);
+    return c;
+}
+
+std::unique_ptr<juce::Component> makeChild (const ChildRow& r, const Context& context)
 {
     switch (r.kind)
     {
@@ -154,13 +216,13 @@ std::unique_ptr<juce::Component> makeChild (const ChildRow& r)
         case ControlKind::presetMenu:       return makePresetMenu (r);
         case ControlKind::irMenu:           return makeIrMenu (r);
         case ControlKind::micSlider:        return makeMicPad (r);
-        case ControlKind::presetBrowser:
-        case ControlKind::overwriteComponent:
-        case ControlKind::irBrowser:
-        case ControlKind::alertComponent:
-        case ControlKind::splashScreen:
-            break;
+        case ControlKind::presetBrowser:      return makeBrowser<BrevinPresetBrowser, BrevinPresetMenu> (r, context, "presetMenu_");
+        case ControlKind::overwriteComponent: return makeOverwriteQuestion (r, context);
+        case ControlKind::irBrowser:          return makeBrowser<BrevinIrBrowser, BrevinIrMenu> (r, context, "irMenu_");
+        case ControlKind::alertComponent:     return makeAlert (r);
+        case ControlKind::splashScreen:       return std::make_unique<BrevinSplashScreen> (r.name);
     }
+    jassertfalse;
     return std::make_unique<juce::Component> (r.name);
 }
 } // namespace
@@ -198,7 +260,7 @@ void PanelComponents::createRows (juce::Component& editor, TornavelLurioAudioPro
         const auto& r = *layout::childRow (number);
         auto& slot = children[(size_t) (number - 1)];
         jassert (slot == nullptr);
-        slot = makeChild (r);
+        slot = makeChild (r, { processor, *this });
 
         auto* parent = r.parent == layout::editorParent ? &editor : find (r.parent);
         jassert (parent != nullptr); // parents come before their children in the table
