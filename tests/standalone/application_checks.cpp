@@ -149,8 +149,17 @@ TEST_P (StandaloneStartAndQuit, ReachesTheWindowRestoresWhatIsValidAndWritesTheT
         EXPECT_TRUE (f.getFileName() == "TornavelLurio.settings" || f.getFileName() == "TornavelLurio.lock")
             << f.getFullPathName();
 
+    // The panel keeps its presets and settings in Documents/Brevin.
     for (const auto& f : temp.home().findChildFiles (juce::File::findFilesAndDirectories, false))
+    {
+        if (f.getFileName() == "Documents")
+        {
+            for (const auto& d : f.findChildFiles (juce::File::findFilesAndDirectories, false))
+                EXPECT_EQ (d.getFileName(), "Brevin") << d.getFullPathName();
+            continue;
+        }
         EXPECT_TRUE (f.getFileName().startsWithChar ('.')) << f.getFullPathName();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (SettingsFiles, StandaloneStartAndQuit, ::testing::ValuesIn (settingsCases()),

@@ -128,8 +128,12 @@ check_settings_written()
     done
     setting filterState | base64 -d > "$work/state.bin" 2> /dev/null || fail "filterState is not base64"
     grep -a -q '<brevinPatch' "$work/state.bin" || fail "filterState holds no processor state"
-    # Nothing new and visible in the home folder.
-    if ls "$HOME" | grep -q .; then fail "visible files in the home folder: $(ls "$HOME")"; fi
+    # Nothing new and visible in the home folder but the panel's presets and settings
+    # in Documents/Brevin.
+    if ls "$HOME" | grep -qv '^Documents$'; then fail "visible files in the home folder: $(ls "$HOME")"; fi
+    if [ -d "$HOME/Documents" ] && ls "$HOME/Documents" | grep -qv '^Brevin$'; then
+        fail "visible files in the documents folder: $(ls "$HOME/Documents")"
+    fi
 }
 
 #------------------------------------------------------------------------------
