@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 #include <vector>
+#include "MessageLoop.h"
 
 namespace lurio
 {
@@ -175,7 +176,7 @@ TEST (OldLurioHesperoneCabinet, StereoOnChangesBroadcastTheLayout)
     Cabinet cabinet;
     MessageCounter counter;
     cabinet.addActionListener (&counter);
-    const auto deliver = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); };
+    const auto deliver = [] { lurio::testing::runMessageLoopFor (30); };
 
     cabinet.setParameter (Cabinet::stereoOn, 0.0f); // its current value: nothing
     deliver();

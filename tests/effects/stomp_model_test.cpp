@@ -15,6 +15,7 @@
 #include <juce_events/juce_events.h>
 
 #include "effects/Stomps.h"
+#include "MessageLoop.h"
 
 using namespace lurio;
 using namespace std::chrono_literals;
@@ -384,7 +385,7 @@ TYPED_TEST (StompModelTest, TheMessageThreadTimerPreRollsShortlyAfterAFadeOut)
     ASSERT_TRUE (s.isReprimeRequested());
 
     for (int i = 0; i < 100 && s.isReprimeRequested(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        lurio::testing::runMessageLoopFor (5);
     EXPECT_FALSE (s.isReprimeRequested());
     EXPECT_FALSE (s.isTimerRunningForTest());
     EXPECT_TRUE (s.isPrimed());

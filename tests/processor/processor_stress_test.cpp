@@ -6,6 +6,7 @@
 
 #include <random>
 #include <thread>
+#include "MessageLoop.h"
 
 using namespace lurio;
 
@@ -38,7 +39,7 @@ float steadyLevel (TornavelLurioAudioProcessor& processor)
                 buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * (128 * b + i)));
         processor.processBlock (buffer, midi);
         if (b % 8 == 0)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            lurio::testing::runMessageLoopFor (1);
         if (b >= 562)
             for (int i = 0; i < 128; ++i, ++count)
                 sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
@@ -116,7 +117,7 @@ TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
                 processor.reapplyAllParameters();
             // The message loop runs the timers: the processor's dispatch of deferred
             // changes and the modules' own (oversampling changes, pre-rolls).
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            lurio::testing::runMessageLoopFor (1);
         }
         stopAutomation = true;
         automation.join();

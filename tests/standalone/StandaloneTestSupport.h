@@ -14,6 +14,7 @@
 #include "JuceGtest.h"
 #include "standalone/StandaloneSettings.h"
 #include "standalone/StateText.h"
+#include "MessageLoop.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -125,7 +126,7 @@ inline juce::MemoryBlock decodedFilterState (juce::PropertiesFile& props)
 // Lets queued messages (asynchronous callbacks, repaints) run.
 inline void pumpMessages (int milliseconds = 50)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    lurio::testing::runMessageLoopFor (milliseconds);
 }
 
 } // namespace lurio::testing

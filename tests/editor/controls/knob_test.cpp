@@ -6,6 +6,7 @@
 #include "editor/controls/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "MessageLoop.h"
 
 namespace lurio
 {
@@ -180,7 +181,7 @@ TEST (BrevinKnobMidiLearn, MenuResultsBecomeActionMessagesNamingTheKnob)
     knob.handleMenuResult (0); // dismissed
     knob.handleMenuResult (2);
     knob.handleMenuResult (7);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    lurio::testing::runMessageLoopFor (50);
 
     EXPECT_EQ (recorder.messages.joinIntoString ("|"),
                "BrevinKnobMidiLearn midiLearn paramName:ampGain|BrevinKnobMidiLearn midiClear paramName:ampGain");

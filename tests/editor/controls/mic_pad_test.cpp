@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "MessageLoop.h"
 
 namespace lurio
 {
@@ -137,7 +138,7 @@ TEST_F (PadFixture, MouseActsOnlyThroughTheHandle)
     {
         SCOPED_TRACE (c.what);
         place (0.25f, 0.2f);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        lurio::testing::runMessageLoopFor (1);
         changes = 0;
         events.clear();
         const int repaintsBefore = window.repaintCount();
@@ -192,7 +193,7 @@ TEST_F (PadFixture, AssignmentsNotifyAndRepaintOnlyOnARealChange)
         pad.setX (s.x, s.n);
         EXPECT_EQ (window.repaintCount() > before, s.repaints);
         EXPECT_EQ (changes, s.now);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        lurio::testing::runMessageLoopFor (20);
         EXPECT_EQ (changes, s.now + s.later);
     }
 }

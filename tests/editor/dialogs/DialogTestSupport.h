@@ -11,6 +11,7 @@
 
 #include "editor/files/TemporaryFolder.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
+#include "MessageLoop.h"
 
 namespace lurio::test
 {
@@ -49,7 +50,7 @@ private:
 // Delivers the messages waiting on the message thread (simulated clicks arrive so).
 inline void deliverMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    lurio::testing::runMessageLoopFor (20);
 }
 
 inline bool isModal (const juce::Component& c)
