@@ -73,12 +73,15 @@ double secondsSince (juce::int64 start)
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
 }
 
-// Argument 0: the pictures are decoded already (every opening but the first in a
-// process); 1: they are decoded again (the first opening).
+// First argument 0: the pictures are decoded already (every opening but the first in
+// a process); 1: they are decoded again (the first opening). Second argument 0: to the
+// first paint; 1: to the complete panel (the first refresh tick, which draws the
+// microphones, and a paint after it).
 void BM_EditorOpen (benchmark::State& state)
 {
     auto& processor = Setting::get().processor();
     const bool decodePictures = state.range (0) != 0;
+    const bool complete = state.range (1) != 0;
     for (auto _ : state)
     {
         if (decodePictures)
@@ -87,13 +90,18 @@ void BM_EditorOpen (benchmark::State& state)
         const auto start = juce::Time::getHighResolutionTicks();
         auto editor = std::make_unique<TornavelLurioAudioProcessorEditor> (processor);
         auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        if (complete)
+        {
+            editor->timerCallback();
+            image = editor->createComponentSnapshot (editor->getLocalBounds());
+        }
         state.SetIterationTime (secondsSince (start));
 
         benchmark::DoNotOptimize (image.getPixelAt (325, 325));
         editor.reset(); // closing (and writing the settings file) is not timed
     }
 }
-BENCHMARK (BM_EditorOpen)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (BM_EditorOpen)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
 // An open editor after its first refresh ticks, at rest.
 std::unique_ptr<TornavelLurioAudioProcessorEditor> restingEditor()

@@ -37,11 +37,13 @@ TornavelLurioAudioProcessorEditor::TornavelLurioAudioProcessorEditor (TornavelLu
     showUnboundState();
     wireActions();
 
+    // The pads' pictures (two large strips) are decoded on the first refresh, which
+    // the microphone flags raised below call for: the panel shows without waiting.
     for (const bool sideA : { true, false })
     {
         const auto& menu = panel.get<juce::ComboBox> (sideA ? panel::row::micTypeMenuA : panel::row::micTypeMenuB);
         const auto& angled = panel.get<juce::Button> (sideA ? panel::row::micAngledOnButtonA : panel::row::micAngledOnButtonB);
-        updateMicPad (menu.getSelectedId(), angled.getToggleState(), sideA);
+        placeMicPad (menu.getSelectedId(), angled.getToggleState(), sideA, false);
     }
 
     // The bottom bar covers the lower end of the pads.
@@ -138,6 +140,11 @@ void TornavelLurioAudioProcessorEditor::showStereoMicPanels (bool stereo)
 
 void TornavelLurioAudioProcessorEditor::updateMicPad (int micItem, bool angled, bool sideA)
 {
+    placeMicPad (micItem, angled, sideA, true);
+}
+
+void TornavelLurioAudioProcessorEditor::placeMicPad (int micItem, bool angled, bool sideA, bool withPicture)
+{
     const auto* padRow = layout::findMicPad (micItem, angled);
     if (padRow == nullptr)
         return;
@@ -145,7 +152,8 @@ void TornavelLurioAudioProcessorEditor::updateMicPad (int micItem, bool angled, 
     const auto placement = layout::placementFor (*padRow, sideA ? layout::PadSide::a : layout::PadSide::b);
     auto& pad = panel.get<BrevinMicSliderJ5> (sideA ? panel::row::micPadA : panel::row::micPadB);
     pad.setBounds (placement.bounds.x, placement.bounds.y, placement.bounds.width, placement.bounds.height);
-    pad.setImage (pictures::get (placement.picture), layout::micPadFrames);
+    if (withPicture)
+        pad.setImage (pictures::get (placement.picture), layout::micPadFrames);
     pad.setHandleSize (layout::micPadHandleWidth, layout::micPadHandleHeight);
     pad.setPadArea (placement.area.x, placement.area.y, placement.area.width, placement.area.height);
 }

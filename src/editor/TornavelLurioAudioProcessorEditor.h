@@ -109,6 +109,7 @@ public:
     bool isPresetReselectPending() const noexcept { return presetReselectPending; }
 
 private:
+    void placeMicPad (int micItem, bool angled, bool sideA, bool withPicture);
     void wireActions();
     void showUnboundState();
     void raiseConstructionFlags();

@@ -106,7 +106,20 @@ TEST_F (ConstructionTest, ChildrenFollowTheTable)
         EXPECT_EQ (c.getParentComponent(), expectedParent);
         if (! r.isPad())
             EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (r.bounds.x, r.bounds.y, r.bounds.width, r.bounds.height));
+        if (auto* tip = dynamic_cast<juce::TooltipClient*> (&c))
+            EXPECT_EQ (tip->getTooltip(), juce::String (r.tooltip));
     }
+    EXPECT_TRUE (child<juce::Button> (panel::row::aboutShowButton).getToggleState());
+
+    // Tooltips show over the panel, in its look.
+    int tooltipWindows = 0;
+    for (auto* c : editor->getChildren())
+        if (auto* w = dynamic_cast<juce::TooltipWindow*> (c))
+        {
+            ++tooltipWindows;
+            EXPECT_EQ (&w->getLookAndFeel(), &editor->getPanelLookAndFeel());
+        }
+    EXPECT_EQ (tooltipWindows, 1);
 
     // The bottom bar lies over the pads; the overlays over everything.
     const int padA = editor->getIndexOfChildComponent (&child (panel::row::micPadA));
@@ -114,6 +127,29 @@ TEST_F (ConstructionTest, ChildrenFollowTheTable)
     const int bottomBar = editor->getIndexOfChildComponent (&child (panel::row::outputContainer));
     EXPECT_GT (bottomBar, padA);
     EXPECT_GT (bottomBar, padB);
+}
+
+bool drawsNothing (juce::Component& c)
+{
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), false);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+TEST_F (ConstructionTest, PadsArePlacedAtOnceAndDrawnFromTheFirstRefresh)
+{
+    setChoice (param::micType1, 2);
+    set (param::micAngle1, 1.0f);
+    openEditor();
+    auto& pad = child (panel::row::micPadA);
+    EXPECT_EQ (pad.getBounds(), juce::Rectangle<int> (0, 423, 315, 227));
+    EXPECT_TRUE (drawsNothing (pad)) << "the picture waits for the first refresh";
+    tick();
+    EXPECT_FALSE (drawsNothing (pad));
+    EXPECT_FALSE (drawsNothing (child (panel::row::micPadB)));
 }
 
 TEST_F (ConstructionTest, KnobsAndSlidersReturnToTheirListedValueOnDoubleClick)
