@@ -31,6 +31,7 @@
 #include "processor/DspBase.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace lurio
 {
@@ -82,13 +83,18 @@ public:
 // up to ~1e-26 for 5th order), which is harmless.
 constexpr double szAntiDenormal = 1e-20;
 
-// Designs the digital section for (den, num) at sampleRate. Returns false, leaving the
-// outputs untouched, when the result is unusable (a0 of zero or any non-finite value),
-// so a degenerate prototype can never put inf or NaN into a running filter.
+// Designs the digital section for (den, num) at sampleRate. den and num each hold
+// exactly N+1 analog coefficients, ascending powers of s (a polynomial of lower degree
+// is given with zeros up to s^N). Returns false, leaving the outputs untouched, when
+// the result is unusable (a0 of zero or any non-finite value), so a degenerate
+// prototype can never put inf or NaN into a running filter.
 template <int N>
 bool designBilinear (const double* den, const double* num, double sampleRate,
                      double& a0Out, SZCoefficients<N>& out) noexcept
 {
+    if (den == nullptr || num == nullptr)
+        return false;
+
     const double a0 = SZBase::bilinearCoefficient (den, N, 0, sampleRate);
     SZCoefficients<N> c;
     for (int k = 1; k <= N; ++k)
@@ -107,6 +113,19 @@ bool designBilinear (const double* den, const double* num, double sampleRate,
     a0Out = a0;
     out = c;
     return true;
+}
+
+// The same for coefficient lists whose length is known (a std::vector, say): a list
+// that does not hold exactly N+1 coefficients is refused like an unusable design,
+// never read past its end or silently taken as a polynomial of another order.
+template <int N>
+bool designBilinear (const double* den, std::size_t denCount, const double* num, std::size_t numCount,
+                     double sampleRate, double& a0Out, SZCoefficients<N>& out) noexcept
+{
+    constexpr std::size_t count = (std::size_t) N + 1;
+    if (denCount != count || numCount != count)
+        return false;
+    return designBilinear<N> (den, num, sampleRate, a0Out, out);
 }
 
 // Direct form I with the anti-denormal offset: feed-forward terms summed first, the

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <complex>
 #include <cstring>
 #include <random>
@@ -35,6 +37,13 @@ std::vector<double> multiply (const std::vector<double>& p, const std::vector<do
     return r;
 }
 
+// A polynomial of lower degree written out to `order` + 1 coefficients.
+std::vector<double> padded (std::vector<double> poly, int order)
+{
+    poly.resize ((size_t) order + 1, 0.0);
+    return poly;
+}
+
 std::vector<double> firstOrder (double hz) { return { 1.0, 1.0 / (twoPi * hz) }; }
 std::vector<double> secondOrder (double hz, double q)
 {
@@ -61,7 +70,7 @@ std::vector<Prototype> prototypes()
                    { 1.0, 0.0, 0.0, 0.0, 0.0, 0.0 } });
     p.push_back ({ "5th mixed", 5,
                    multiply (firstOrder (80.0), multiply (secondOrder (600.0, 0.9), secondOrder (5000.0, 0.5))),
-                   multiply ({ 0.3, 1.0 / w1k }, multiply (firstOrder (250.0), secondOrder (2500.0, 2.0))) });
+                   padded (multiply ({ 0.3, 1.0 / w1k }, multiply (firstOrder (250.0), secondOrder (2500.0, 2.0))), 5) });
     return p;
 }
 
@@ -108,7 +117,7 @@ void expectResponseMatchesAnalog (const Prototype& p, double fs)
 {
     SZCoefficients<N> c;
     double a0 = 0.0;
-    ASSERT_TRUE (designBilinear<N> (p.den.data(), p.num.data(), fs, a0, c));
+    ASSERT_TRUE (designBilinear<N> (p.den.data(), p.den.size(), p.num.data(), p.num.size(), fs, a0, c)) << p.label;
 
     for (double f : { 20.0, 100.0, 1000.0, 5000.0, 15000.0, 0.45 * fs })
     {
@@ -163,6 +172,47 @@ TEST (SZBilinear, MonomialsExpandToBinomialProducts)
                     << "order " << order << " s^" << i << " z^-" << n;
         }
     }
+}
+
+// A coefficient list whose length is known is checked against the order: one that is
+// too short would be read past its end (each list here is allocated to its exact
+// length, so a sanitizer build sees any such read), one that is too long would be
+// taken as a polynomial of another order.
+TEST (SZBilinear, CoefficientListsOfTheWrongLengthAreRefused)
+{
+    const std::vector<double> den5 = multiply (firstOrder (300.0), multiply (secondOrder (900.0, 0.8), secondOrder (4000.0, 1.2)));
+    const std::vector<double> num5 = padded ({ 1.0 }, 5);
+    ASSERT_EQ (den5.size(), 6u);
+
+    struct Case { size_t denCount, numCount; bool accepted; } cases[] = {
+        { 6, 6, true }, { 6, 5, false }, { 5, 6, false }, { 6, 7, false }, { 7, 6, false }, { 0, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> den (den5.begin(), den5.begin() + (std::ptrdiff_t) std::min (c.denCount, den5.size()));
+        std::vector<double> num (num5.begin(), num5.begin() + (std::ptrdiff_t) std::min (c.numCount, num5.size()));
+        den.resize (c.denCount, 1e-30);
+        num.resize (c.numCount, 1e-30);
+        den.shrink_to_fit();
+        num.shrink_to_fit();
+
+        SZCoefficients<5> out;
+        out.a[0] = out.b[0] = 42.0;
+        double a0 = -1.0;
+        EXPECT_EQ (designBilinear<5> (den.data(), den.size(), num.data(), num.size(), 48000.0, a0, out), c.accepted)
+            << "den " << c.denCount << ", num " << c.numCount;
+        if (! c.accepted)
+        {
+            EXPECT_EQ (a0, -1.0);
+            EXPECT_EQ (out.a[0], 42.0);
+            EXPECT_EQ (out.b[0], 42.0);
+        }
+    }
+
+    SZCoefficients<2> out;
+    double a0 = 0.0;
+    EXPECT_FALSE (designBilinear<2> (nullptr, den5.data(), 48000.0, a0, out));
+    EXPECT_FALSE (designBilinear<2> (den5.data(), nullptr, 48000.0, a0, out));
 }
 
 TEST (SZBilinear, Factorials)
