@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -92,7 +93,13 @@ Poly randomPrototype (std::mt19937& rng)
 {
     std::uniform_real_distribution<double> logHz (std::log (40.0), std::log (12000.0));
     std::uniform_real_distribution<double> q (0.4, 2.5), gain (0.1, 2.0);
-    return makePrototype<N> (std::exp (logHz (rng)), q (rng), std::exp (logHz (rng)), gain (rng));
+    // One draw per statement: the order in which a call's arguments are evaluated is
+    // up to the compiler, and the filters under test must not depend on it.
+    const double hz = std::exp (logHz (rng));
+    const double quality = q (rng);
+    const double zeroHz = std::exp (logHz (rng));
+    const double level = gain (rng);
+    return makePrototype<N> (hz, quality, zeroHz, level);
 }
 
 template <int N>
@@ -100,7 +107,7 @@ SZCoefficients<N> designed (const Poly& p, float rate)
 {
     SZCoefficients<N> c;
     double a0 = 0.0;
-    EXPECT_TRUE (designBilinear<N> (p.den.data(), p.num.data(), (double) rate, a0, c));
+    EXPECT_TRUE (designBilinear<N> (p.den.data(), p.den.size(), p.num.data(), p.num.size(), (double) rate, a0, c));
     return c;
 }
 
@@ -633,10 +640,71 @@ using FormPairs = ::testing::Types<FormPair<ModSZBase1y, ModSZBase1yTII>, FormPa
                                    FormPair<ModSZBase3y, ModSZBase3yTII>, FormPair<ModSZBase5y, ModSZBase5yTII>>;
 TYPED_TEST_SUITE (ModSZForms, FormPairs);
 
-// Same designs, same ramps. With settled coefficients the two forms compute the same
-// filter (direct form I rounds each output to float, the transposed form keeps full
-// precision); while coefficients move they may differ, since each form carries its
-// past differently, but they step through identical coefficient sets.
+// How far double rounding can move the output of a direct-form recursion with the
+// coefficients c, for inputs and outputs up to maxIn and maxOut: each step's sum of
+// 2N + 1 products is off by at most gamma times the sum of the magnitudes of its
+// terms, and every such error reaches the later outputs through 1/A(z), whose
+// impulse response sums (in magnitude) to gain. A small figure for most filters; a
+// large one where poles crowd z = 1 (a 5th order with its poles near 50 Hz at 48 kHz
+// amplifies rounding about 1e10 times).
+template <int N>
+double recursionRoundingBound (const SZCoefficients<N>& c, double maxIn, double maxOut)
+{
+    long double history[N] = {};
+    long double gain = 0.0L;
+    for (int n = 0; n < 1 << 20; ++n)
+    {
+        long double h = n == 0 ? 1.0L : 0.0L;
+        for (int k = 0; k < N; ++k)
+            h -= (long double) c.a[k] * history[k];
+        for (int k = N - 1; k > 0; --k)
+            history[k] = history[k - 1];
+        history[0] = h;
+        gain += std::abs (h);
+    }
+    double terms = 0.0;
+    for (int k = 0; k <= N; ++k)
+        terms += std::abs (c.b[k]) * maxIn;
+    for (int k = 0; k < N; ++k)
+        terms += std::abs (c.a[k]) * maxOut;
+    const double gamma = (2 * N + 3) * std::ldexp (1.0, -53); // the sums and the offset
+    return gamma * (double) gain * terms;
+}
+
+// The filter c in extended precision (64-bit mantissa), left channel.
+template <int N>
+struct ExtendedDirectForm
+{
+    SZCoefficients<N> c;
+    long double x[N] = {}, y[N] = {};
+
+    double run (double in)
+    {
+        long double out = (long double) c.b[0] * in;
+        for (int k = 0; k < N; ++k)
+            out += (long double) c.b[k + 1] * x[k];
+        for (int k = 0; k < N; ++k)
+            out -= (long double) c.a[k] * y[k];
+        for (int k = N - 1; k > 0; --k)
+        {
+            x[k] = x[k - 1];
+            y[k] = y[k - 1];
+        }
+        x[0] = in;
+        y[0] = out;
+        return (double) out;
+    }
+};
+
+// Same designs, same ramps. With settled coefficients both forms compute the filter
+// those coefficients define, as exactly as their arithmetic allows: against the same
+// filter in extended precision, the transposed form is off by no more than its double
+// recursion's rounding can account for, and direct form I by that and the rounding
+// of each output to float. That rounding is a property of the filter, not a fixed
+// figure: among these random prototypes some put five poles near 50 Hz, where the two
+// forms legitimately differ by about 1e-5 of the signal. While coefficients move the
+// forms may differ, since each carries its past differently, but they step through
+// identical coefficient sets.
 TYPED_TEST (ModSZForms, AgreeWithSettledCoefficientsAndShareTheRamp)
 {
     using D = typename TypeParam::DirectForm;
@@ -644,7 +712,7 @@ TYPED_TEST (ModSZForms, AgreeWithSettledCoefficientsAndShareTheRamp)
     constexpr int N = D::order;
     std::mt19937 rng (77);
     int notFloat = 0, total = 0;
-    double worst = 0.0;
+    double worstShareOfBound = 0.0;
 
     for (int round = 0; round < 8; ++round)
     {
@@ -659,7 +727,8 @@ TYPED_TEST (ModSZForms, AgreeWithSettledCoefficientsAndShareTheRamp)
         }
 
         const auto in = noise (6000, 10 + round);
-        std::vector<double> outDirect, outTransposed;
+        std::vector<double> outDirect, outTransposed, outExact;
+        ExtendedDirectForm<N> exact;
         for (size_t i = 0; i < in.size(); ++i)
         {
             if (i % 512 == 0)
@@ -670,23 +739,37 @@ TYPED_TEST (ModSZForms, AgreeWithSettledCoefficientsAndShareTheRamp)
             double l1 = in[i], r1 = -in[i], l2 = in[i], r2 = -in[i];
             direct.processStereo (&l1, &r1);
             transposed.processStereo (&l2, &r2);
+            if (i == 0)
+            {
+                ASSERT_TRUE (sameBits (direct.getCurrentCoefficients(), transposed.getCurrentCoefficients()));
+                exact.c = direct.getCurrentCoefficients();
+            }
             ASSERT_EQ (l1, (double) (float) l1);
-            ASSERT_EQ (r1, (double) (float) r1);
+            ASSERT_EQ (r1, -l1);
+            ASSERT_EQ (r2, -l2);
             notFloat += l2 != (double) (float) l2;
             ++total;
-            outDirect.insert (outDirect.end(), { l1, r1 });
-            outTransposed.insert (outTransposed.end(), { l2, r2 });
+            outDirect.push_back (l1);
+            outTransposed.push_back (l2);
+            outExact.push_back (exact.run (in[i]));
         }
-        double rms = 0.0;
-        for (double y : outTransposed)
-            rms += y * y;
-        rms = std::sqrt (rms / (double) outTransposed.size());
-        for (size_t i = 0; i < outDirect.size(); ++i)
+
+        double maxOut = 0.0;
+        for (double y : outExact)
+            maxOut = std::max (maxOut, std::abs (y));
+        const double rounding = recursionRoundingBound (exact.c, 1.0, 1.001 * maxOut);
+        const double toFloat = std::ldexp (1.0, -24);
+        for (size_t i = 0; i < outExact.size(); ++i)
         {
-            const double x = outDirect[i], y = outTransposed[i];
-            const double err = std::abs (x - y) / (std::abs (y) + rms);
-            worst = std::max (worst, err);
-            ASSERT_LE (err, 1e-6) << "round " << round << ", sample " << i / 2 << ": " << x << " vs " << y;
+            const double y = outExact[i];
+            const double transposedBound = rounding * (1.0 + 1e-3);
+            const double directBound = transposedBound + toFloat * (std::abs (y) + rounding);
+            ASSERT_LE (std::abs (outTransposed[i] - y), transposedBound)
+                << "transposed, round " << round << ", sample " << i << ": " << outTransposed[i] << " vs " << y;
+            ASSERT_LE (std::abs (outDirect[i] - y), directBound)
+                << "direct form, round " << round << ", sample " << i << ": " << outDirect[i] << " vs " << y;
+            worstShareOfBound = std::max ({ worstShareOfBound, std::abs (outTransposed[i] - y) / transposedBound,
+                                            (std::abs (outDirect[i] - y) - toFloat * std::abs (y)) / rounding });
         }
 
         direct.design (next.den.data(), next.num.data());
@@ -702,7 +785,7 @@ TYPED_TEST (ModSZForms, AgreeWithSettledCoefficientsAndShareTheRamp)
         }
     }
     EXPECT_GT (notFloat, total / 2) << "transposed outputs are not rounded";
-    this->RecordProperty ("worstRelativeDifference", std::to_string (worst));
+    this->RecordProperty ("worstShareOfRoundingBound", std::to_string (worstShareOfBound));
 }
 
 // ---------------------------------------------------------------------------------

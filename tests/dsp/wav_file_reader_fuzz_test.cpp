@@ -127,7 +127,13 @@ TEST (WavFileReaderFuzz, RandomMutationsOfBytesTagsAndSizes)
                         b[at + i] = (std::uint8_t) tag[i];
                     break;
                 }
-                case 3: setField (b, headerFields[rng() % 9], boundaryValues[rng() % 20]); break;
+                case 3:
+                {
+                    // One draw per statement, so that every compiler makes the same files.
+                    const auto field = headerFields[rng() % 9];
+                    setField (b, field, boundaryValues[rng() % 20]);
+                    break;
+                }
                 case 4: b.resize (rng() % (b.size() + 1)); break;
                 case 5:
                 {
@@ -142,8 +148,10 @@ TEST (WavFileReaderFuzz, RandomMutationsOfBytesTagsAndSizes)
                 {
                     // A 32-bit size anywhere.
                     const size_t at = rng() % b.size();
+                    const std::uint32_t near = boundaryValues[rng() % 20];
+                    const std::uint32_t offset = (std::uint32_t) (rng() % 9);
                     if (at + 4 <= b.size())
-                        set32At (b, at, boundaryValues[rng() % 20] + (std::uint32_t) (rng() % 9) - 4u);
+                        set32At (b, at, near + offset - 4u);
                     break;
                 }
             }
@@ -186,7 +194,10 @@ TEST (WavFileReaderFuzz, DamagedFilesOnDiskGiveTheSameAnswersAsInMemory)
         if (rng() % 2 == 0)
             b.resize (rng() % (b.size() + 1));
         else
-            setField (b, headerFields[rng() % 9], boundaryValues[rng() % 20]);
+        {
+            const auto field = headerFields[rng() % 9];
+            setField (b, field, boundaryValues[rng() % 20]);
+        }
 
         WavFileReader memory, file;
         const bool fromMemory = memory.loadFromMemory (b.data(), b.size());
