@@ -1,35 +1,104 @@
-// The audio thread must not allocate: every operator new made while processBlock
-// runs on this thread is counted, across layouts, oversampling choices, model
-// switches, bypass fades and blocks longer than the prepared size.
+// The audio thread must not allocate: every allocation made while processBlock runs
+// on this thread is counted, across layouts, oversampling choices, model switches,
+// bypass fades and blocks longer than the prepared size.
+//
+// How allocations are seen:
+// - In a plain build this file replaces every form of the global operator new and
+//   delete (plain, array, nothrow, aligned, sized) for the whole test program, so
+//   whatever form an allocation takes it is counted, and it is always released by the
+//   matching replacement (all of them go through malloc/free).
+// - A sanitizer run-time defines these operators itself (and checks that each
+//   allocation is released by the matching form), so in a sanitizer build the
+//   operators are left alone and the allocator's hook counts instead. It sees malloc,
+//   calloc and realloc as well.
 
 #include "processor/ProcessorFixture.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define LURIO_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define LURIO_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+
+#if LURIO_SANITIZER_ALLOCATOR
+ #include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
 thread_local bool countingAllocations = false;
 std::atomic<int> allocationsWhileCounting { 0 };
 
-void* allocate (std::size_t size)
+void noteAllocation() noexcept
 {
     if (countingAllocations)
-        ++allocationsWhileCounting;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+        allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
+}
+
+#if LURIO_SANITIZER_ALLOCATOR
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease (const volatile void*) {}
+
+// Installed before main, for the whole program; the hook only counts on a thread
+// that has switched counting on.
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+#endif
+} // namespace
+
+#if ! LURIO_SANITIZER_ALLOCATOR
+namespace
+{
+// nullptr when out of memory.
+void* allocate (std::size_t size, std::size_t alignment) noexcept
+{
+    noteAllocation();
+    if (size == 0)
+        size = 1;
+    if (alignment <= alignof (std::max_align_t))
+        return std::malloc (size);
+    void* p = nullptr;
+    return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
+}
+
+void* allocateOrThrow (std::size_t size, std::size_t alignment)
+{
+    if (void* p = allocate (size, alignment))
         return p;
     throw std::bad_alloc();
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size) { return allocateOrThrow (size, 0); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size, 0); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size, 0); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size, 0); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
+
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+#endif
 
 using namespace lurio;
 
@@ -53,14 +122,65 @@ void fillSine (juce::AudioBuffer<float>& buffer, int offset)
 }
 } // namespace
 
-TEST (RealtimeSafety, TheCounterSeesAllocations)
+// Hands a pointer to the outside world, so the compiler may not drop an allocation
+// and its release as unused.
+template <typename T>
+T* escape (T* p)
 {
-    allocationsWhileCounting = 0;
-    countingAllocations = true;
-    auto* block = new std::vector<float> (64);
-    countingAllocations = false;
-    delete block;
-    EXPECT_GE (allocationsWhileCounting.load(), 2);
+    asm volatile ("" : : "r"(p) : "memory");
+    return p;
+}
+
+// Every allocation form is counted once while counting is on and never while it is
+// off, and each is released by its own form (a sanitizer build checks the pairing).
+TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
+{
+    struct alignas (64) Wide
+    {
+        float lanes[16];
+    };
+    struct Form
+    {
+        const char* name;
+        void (*allocateAndRelease)();
+    };
+    const Form forms[] = {
+        { "new", [] { delete escape (new int (1)); } },
+        { "new[]", [] { delete[] escape (new int[7]); } },
+        { "nothrow new", [] { delete escape (new (std::nothrow) int (1)); } },
+        { "nothrow new[]", [] { delete[] escape (new (std::nothrow) double[9]); } },
+        { "aligned new", [] { delete escape (new Wide()); } },
+        { "aligned new[]", [] { delete[] escape (new Wide[3]); } },
+        { "aligned nothrow new", [] { delete escape (new (std::nothrow) Wide()); } },
+        { "aligned nothrow new[]", [] { delete[] escape (new (std::nothrow) Wide[2]); } },
+#if __cpp_sized_deallocation
+        { "sized delete", [] { ::operator delete (escape (::operator new (24)), 24); } },
+        { "sized aligned delete", [] {
+              ::operator delete (escape (::operator new (128, std::align_val_t (64))), 128, std::align_val_t (64));
+          } },
+#endif
+        { "library container", [] { std::vector<float> v (100); escape (v.data()); } },
+        { "unique_ptr array", [] { auto p = std::make_unique<float[]> (10); escape (p.get()); } },
+#if LURIO_SANITIZER_ALLOCATOR
+        { "malloc", [] { std::free (escape (std::malloc (16))); } },
+        { "calloc", [] { std::free (escape (std::calloc (4, 4))); } },
+        { "realloc", [] { std::free (escape (std::realloc (nullptr, 16))); } },
+#endif
+    };
+    for (const auto& form : forms)
+    {
+        allocationsWhileCounting = 0;
+        form.allocateAndRelease();
+        EXPECT_EQ (allocationsWhileCounting.load(), 0) << form.name << " counted while counting was off";
+
+        countingAllocations = true;
+        form.allocateAndRelease();
+        countingAllocations = false;
+        EXPECT_EQ (allocationsWhileCounting.load(), 1) << form.name;
+    }
+#if LURIO_SANITIZER_ALLOCATOR
+    EXPECT_EQ (hooksInstalled, 1);
+#endif
 }
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
