@@ -15,6 +15,12 @@ std::mutex& fftwPlannerMutex() noexcept
     return mutex;
 }
 
+namespace
+{
+// Instances holding FFTW plans, in the whole process; guarded by fftwPlannerMutex().
+int instancesWithPlans = 0;
+} // namespace
+
 RealFft::RealFft (int size) : n (size), half (size / 2)
 {
     if (! isValidSize (size))
@@ -34,6 +40,11 @@ RealFft::RealFft (int size) : n (size), half (size / 2)
         const std::lock_guard<std::mutex> lock (fftwPlannerMutex());
         forwardPlan = fftwf_plan_dft_r2c_1d (n, realBuffer, complex, FFTW_ESTIMATE);
         inversePlan = fftwf_plan_dft_c2r_1d (n, complex, realBuffer, FFTW_ESTIMATE);
+        if (forwardPlan != nullptr && inversePlan != nullptr)
+        {
+            holdsPlans = true;
+            ++instancesWithPlans;
+        }
     }
 
     if (forwardPlan == nullptr || inversePlan == nullptr)
@@ -56,6 +67,16 @@ void RealFft::release() noexcept
             fftwf_destroy_plan (forwardPlan);
         if (inversePlan != nullptr)
             fftwf_destroy_plan (inversePlan);
+        if (holdsPlans)
+            --instancesWithPlans;
+        holdsPlans = false;
+
+        // The last user is gone: release FFTW's planner, its twiddle tables and
+        // its remembered solutions. Nothing else would free them, and a host that
+        // unloads the plug-in would orphan them at every unload. No plan exists now
+        // (only this class makes plans), and the next instance starts a new planner.
+        if (instancesWithPlans == 0)
+            fftwf_cleanup();
     }
     forwardPlan = inversePlan = nullptr;
     fftwf_free (realBuffer);

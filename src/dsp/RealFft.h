@@ -39,6 +39,8 @@ namespace lurio
 
 // FFTW's planner (plan creation and destruction) is not thread-safe. Every place in
 // the program that makes or destroys an FFTW plan holds this process-wide mutex.
+// RealFft is the only one: it counts the instances holding plans and releases
+// FFTW's planner state (fftwf_cleanup) when the last of them goes.
 std::mutex& fftwPlannerMutex() noexcept;
 
 class RealFft
@@ -73,6 +75,7 @@ private:
     float* complexBuffer = nullptr;  // N/2 + 1 interleaved complex values, SIMD-aligned
     fftwf_plan_s* forwardPlan = nullptr;
     fftwf_plan_s* inversePlan = nullptr;
+    bool holdsPlans = false; // counted among the FFT layer's users (see RealFft.cpp)
 };
 
 } // namespace lurio

@@ -11,6 +11,19 @@
 #include "dsp/ConvolutionTestSignals.h"
 #include "dsp/RealFft.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define LURIO_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define LURIO_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+#if LURIO_SANITIZER_ALLOCATOR
+ #include <sanitizer/allocator_interface.h>
+#else
+ #include <malloc.h>
+#endif
+
 using namespace lurio;
 using lurio::testing::randomSignal;
 
@@ -249,4 +262,49 @@ TEST (RealFft, PlansMadeOnManyThreadsAtOnceAreCorrect)
         thread.join();
     for (int t = 0; t < numThreads; ++t)
         EXPECT_EQ (failures[(size_t) t], 0) << "thread " << t;
+}
+
+namespace
+{
+// Heap bytes the program holds right now. A sanitizer keeps exact books. glibc's
+// figure counts the chunks a thread keeps cached for reuse as in use, so the
+// allocations to be measured run on threads of their own, whose caches go back to
+// the heap when they end (see onOwnThread).
+size_t heapInUse()
+{
+#if LURIO_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+template <typename Work>
+void onOwnThread (Work&& work)
+{
+    std::thread thread (std::forward<Work> (work));
+    thread.join();
+}
+} // namespace
+
+// FFTW keeps a planner (twiddle tables, remembered solutions: tens of KB here) until
+// it is told to let go. The FFT layer lets go when its last instance goes, so a host
+// that loads and unloads the plug-in again and again does not orphan it each time.
+TEST (RealFft, TheLastInstanceTakesFftwsPlannerStateWithIt)
+{
+    onOwnThread ([] {}); // the first thread's own heap bookkeeping is not FFTW's
+    const size_t before = heapInUse();
+    for (int round = 0; round < 3; ++round)
+    {
+        size_t whileInUse = 0;
+        onOwnThread ([&whileInUse] {
+            RealFft small (128), medium (1024), large (2048);
+            std::vector<float> x ((size_t) large.getSize(), 0.25f), spectrum (x.size());
+            large.forward (x.data(), spectrum.data());
+            whileInUse = heapInUse();
+        });
+        EXPECT_GT (whileInUse, before + 32 * 1024) << "round " << round << ": FFTW's state was not measured";
+        EXPECT_LE (heapInUse(), before + 1024) << "round " << round << ": FFTW's planner state outlived its last user";
+    }
 }
