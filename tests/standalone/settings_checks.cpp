@@ -16,6 +16,7 @@ TEST (StandaloneSettingsLocation, FollowsXdgConfigHomeAndFallsBackToDotConfig)
 {
     ScopedConfigHome temp;
     const auto home = temp.home();
+    const juce::String configHome = temp.configHome().getFullPathName(); // outlives the cases' pointers
 
     struct Case
     {
@@ -24,7 +25,7 @@ TEST (StandaloneSettingsLocation, FollowsXdgConfigHomeAndFallsBackToDotConfig)
     };
 
     const Case cases[] = {
-        { temp.configHome().getFullPathName().toRawUTF8(), temp.configHome().getChildFile ("Brevin") },
+        { configHome.toRawUTF8(), temp.configHome().getChildFile ("Brevin") },
         { nullptr, home.getChildFile (".config/Brevin") },
         { "", home.getChildFile (".config/Brevin") },
         { "relative/config", home.getChildFile (".config/Brevin") }, // not absolute: ignored
