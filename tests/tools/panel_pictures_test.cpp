@@ -219,7 +219,8 @@ TEST (PanelPictureGenerator, PackHoldsEveryPngInIdOrder)
     {
         const auto span = picturepack::find (bytes, pack.getSize(), i);
         ASSERT_EQ (span.size, pngs[(size_t) i].getSize());
-        EXPECT_EQ (std::memcmp (span.data, pngs[(size_t) i].getData(), span.size), 0);
+        if (span.size > 0) // an empty block has no data pointer to compare with
+            EXPECT_EQ (std::memcmp (span.data, pngs[(size_t) i].getData(), span.size), 0);
     }
     EXPECT_EQ (picturepack::find (bytes, pack.getSize(), 3).data, nullptr);
     EXPECT_EQ (picturepack::find (bytes, pack.getSize(), -1).data, nullptr);

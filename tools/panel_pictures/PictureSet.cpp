@@ -118,7 +118,8 @@ juce::MemoryBlock buildPack (const std::vector<juce::MemoryBlock>& pngs)
         auto* entry = bytes + picturepack::headerSize + i * picturepack::entrySize;
         picturepack::writeU32 (entry, (uint32_t) offset);
         picturepack::writeU32 (entry + 4, (uint32_t) pngs[i].getSize());
-        std::memcpy (bytes + offset, pngs[i].getData(), pngs[i].getSize());
+        if (pngs[i].getSize() > 0) // an empty block has no data pointer to copy from
+            std::memcpy (bytes + offset, pngs[i].getData(), pngs[i].getSize());
         offset += pngs[i].getSize();
     }
     return pack;
