@@ -201,7 +201,11 @@ TEST_F (EditorWindowTest, FileMenuTakesThePanelLookAndOutlivesItsEditorHarmlessl
     openInWindow();
     editor->setMenuPresenter (nullptr); // the real popup
     editor->showFileMenu();
-    testing::runMessageLoopFor (300);
+    // The menu opens through the message loop: give a loaded machine (or a sanitizer
+    // build) time for it.
+    for (int waited = 0; otherWindows (*editor).isEmpty() && waited < 5000; waited += 50)
+        testing::runMessageLoopFor (50);
+    testing::runMessageLoopFor (100);
     const auto windows = otherWindows (*editor);
     ASSERT_EQ (windows.size(), 1) << "the menu is showing, and the call returned";
     auto* menuWindow = windows.getFirst();
