@@ -7,7 +7,7 @@ packages=(
     clang libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source libfftw3-dev libjack-jackd2-dev
-    xvfb xauth
+    xvfb xauth libx11-dev
     jackd2 xdotool
     groff poppler-utils
     fonts-roboto-unhinted
