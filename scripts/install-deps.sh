@@ -11,6 +11,9 @@ packages=(
     jackd2 xdotool
     groff poppler-utils
     fonts-roboto-unhinted
+    # run by the plug-in validators in ../shared/tools/bin
+    libasound2 libfreetype6 zlib1g libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
+    libpng16-16 libjpeg62-turbo libbrotli1
 )
 
 missing=()

@@ -1,8 +1,6 @@
 #include "editor/TornavelLurioAudioProcessorEditor.h"
 
-#include "editor/controls/Brevin2StateButton.h"
 #include "editor/controls/Brevin2StateKickButton.h"
-#include "editor/controls/BrevinComboBox.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
 #include "editor/files/EditorFolders.h"
 #include "editor/menus/BrevinIrMenu.h"
