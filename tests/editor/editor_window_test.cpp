@@ -201,11 +201,9 @@ TEST_F (EditorWindowTest, FileMenuTakesThePanelLookAndOutlivesItsEditorHarmlessl
     openInWindow();
     editor->setMenuPresenter (nullptr); // the real popup
     editor->showFileMenu();
-    // The menu opens through the message loop: give a loaded machine (or a sanitizer
-    // build) time for it.
-    for (int waited = 0; otherWindows (*editor).isEmpty() && waited < 5000; waited += 50)
-        testing::runMessageLoopFor (50);
-    testing::runMessageLoopFor (100);
+    // The menu's window is on the desktop when the call returns. It is looked at at
+    // once: the framework closes a menu as soon as its program loses the keyboard
+    // focus, and other tests' windows on the same display may take it at any moment.
     const auto windows = otherWindows (*editor);
     ASSERT_EQ (windows.size(), 1) << "the menu is showing, and the call returned";
     auto* menuWindow = windows.getFirst();
