@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test, in three stages:
 #
 #   1. the main build (gcc, Release, into build/ or $BUILD_DIR) and all its tests:
-#      the quick answer comes first;
+#      the quick answer comes first; then the VST3 bundle through pluginval and the
+#      SDK's validator when they are beside the project (../shared/tools/bin);
 #   2. a clang build under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/ or $ASAN_BUILD_DIR): every test of the main stage again, then the
 #      readers of untrusted input fuzzed for a bounded time (FUZZ_SECONDS, default 60
@@ -87,6 +88,23 @@ stage_done "main build (gcc)"
 
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 stage_done "main tests"
+
+# The built VST3 bundle through the two third-party validators beside the project
+# (../shared/tools/bin, or $VALIDATORS_DIR): the SDK's extended conformance tests and
+# pluginval at its highest strictness, its editor tests on our X display.
+validators="${VALIDATORS_DIR:-$here/../shared/tools/bin}"
+bundle="$build/TornavelLurio_artefacts/Release/VST3/TornavelLurio.vst3"
+if [ -x "$validators/vst3-validator" ] && [ -x "$validators/pluginval" ]; then
+    "$validators/vst3-validator" -e "$bundle" > "$artefacts/vst3-validator.log" 2>&1 ||
+        { tail -40 "$artefacts/vst3-validator.log"; echo "vst3-validator failed"; exit 1; }
+    grep 'Result:' "$artefacts/vst3-validator.log"
+    "$validators/pluginval" --strictness-level 10 --validate "$bundle" > "$artefacts/pluginval.log" 2>&1 ||
+        { grep -n -B5 -A20 'FAILED' "$artefacts/pluginval.log" | head -80; echo "pluginval failed"; exit 1; }
+    echo "pluginval: every test group passed at strictness 10"
+    stage_done "plug-in validators"
+else
+    echo "The plug-in validators are not in $validators: skipped (set VALIDATORS_DIR)."
+fi
 
 [ "${SKIP_SANITIZERS:-0}" = 1 ] && exit 0
 
