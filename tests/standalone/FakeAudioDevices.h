@@ -1,121 +1,16 @@
 #pragma once
 
-// Audio device types whose devices exist only in this process: a test chooses their
-// names and whether any exist, and plays blocks through an open device by hand.
+// The standalone host's device types replaced by in-process fakes (none, or several
+// types of chosen device names).
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "FakeAudioDevice.h"
+#include "standalone/HostDeviceManager.h"
 
-#include <functional>
 #include <utility>
 #include <vector>
 
-#include "standalone/HostDeviceManager.h"
-
 namespace lurio::testing
 {
-
-class FakeDevice : public juce::AudioIODevice
-{
-public:
-    FakeDevice (const juce::String& name, const juce::String& typeName) : juce::AudioIODevice (name, typeName) {}
-    ~FakeDevice() override { close(); }
-
-    juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
-    juce::StringArray getInputChannelNames() override { return { "In 1", "In 2" }; }
-    juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256, 512 }; }
-    int getDefaultBufferSize() override { return 512; }
-
-    juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double rate, int block) override
-    {
-        activeInputs = ins;
-        activeOutputs = outs;
-        sampleRate = rate > 0 ? rate : 44100.0;
-        blockSize = block > 0 ? block : 512;
-        opened = true;
-        return {};
-    }
-    void close() override
-    {
-        stop();
-        opened = false;
-    }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback* cb) override
-    {
-        if (cb != nullptr)
-            cb->audioDeviceAboutToStart (this);
-        callback = cb;
-    }
-    void stop() override
-    {
-        if (auto* cb = std::exchange (callback, nullptr))
-            cb->audioDeviceStopped();
-    }
-    bool isPlaying() override { return callback != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return blockSize; }
-    double getCurrentSampleRate() override { return sampleRate; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-    // One block through the device's callback, as the audio thread would run it: the
-    // same input on both channels; returns the two output channels.
-    std::pair<std::vector<float>, std::vector<float>> play (const std::vector<float>& input)
-    {
-        std::vector<float> out0 (input.size()), out1 (input.size());
-
-        if (callback != nullptr)
-        {
-            const float* inputs[] = { input.data(), input.data() };
-            float* outputs[] = { out0.data(), out1.data() };
-            callback->audioDeviceIOCallbackWithContext (inputs, 2, outputs, 2, (int) input.size(), {});
-        }
-
-        return { std::move (out0), std::move (out1) };
-    }
-
-private:
-    juce::BigInteger activeInputs, activeOutputs;
-    juce::AudioIODeviceCallback* callback = nullptr;
-    double sampleRate = 44100.0;
-    int blockSize = 512;
-    bool opened = false;
-};
-
-class FakeDeviceType : public juce::AudioIODeviceType
-{
-public:
-    FakeDeviceType (const juce::String& typeName, juce::StringArray names)
-        : juce::AudioIODeviceType (typeName), deviceNames (std::move (names))
-    {
-    }
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return deviceNames; }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* d, bool) const override
-    {
-        return d != nullptr ? deviceNames.indexOf (d->getName()) : -1;
-    }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-
-    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
-    {
-        const auto name = outputName.isNotEmpty() ? outputName : inputName;
-
-        if (! deviceNames.contains (name))
-            return nullptr;
-
-        return new FakeDevice (name, getTypeName());
-    }
-
-private:
-    juce::StringArray deviceNames;
-};
 
 // A factory for HostDeviceManager: one fake type per entry, in order.
 inline HostDeviceManager::DeviceTypeFactory fakeDeviceTypes (std::vector<std::pair<juce::String, juce::StringArray>> types)

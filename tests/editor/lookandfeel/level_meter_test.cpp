@@ -1,7 +1,9 @@
 #include "editor/lookandfeel/BrevinPalette.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
 #include "editor/lookandfeel/HeadlessWindow.h"
-#include "editor/lookandfeel/TestAudioDevice.h"
+#include "FakeAudioDevice.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +103,7 @@ struct SelectorFixture : public ::testing::Test
 {
     void SetUp() override
     {
-        auto type = std::make_unique<testing::TestDeviceType>();
+        auto type = std::make_unique<testing::FakeDeviceType> ("Test", juce::StringArray { "Test device" });
         deviceType = type.get();
         manager.addAudioDeviceType (std::move (type));
         ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
@@ -132,14 +134,14 @@ struct SelectorFixture : public ::testing::Test
     // Feeds one input sample of `amplitude` and lets the meter take the level.
     juce::Image meterAt (float amplitude)
     {
-        deviceType->lastCreated->deliverInput (amplitude, 1);
+        deviceType->lastCreated->play ({ amplitude });
         dynamic_cast<juce::Timer*> (meter)->timerCallback();
         return meter->createComponentSnapshot (meter->getLocalBounds(), false);
     }
 
     RecordingLookAndFeel lf;
     juce::AudioDeviceManager manager;
-    testing::TestDeviceType* deviceType = nullptr;
+    testing::FakeDeviceType* deviceType = nullptr;
     testing::HeadlessWindow window;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
     juce::Component* meter = nullptr;
