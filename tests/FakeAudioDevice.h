@@ -86,8 +86,10 @@ private:
 class FakeDeviceType : public juce::AudioIODeviceType
 {
 public:
-    FakeDeviceType (const juce::String& typeName, juce::StringArray names)
-        : juce::AudioIODeviceType (typeName), deviceNames (std::move (names))
+    // With separate inputs and outputs a device selector lists the two apart (and shows
+    // its input level meter).
+    FakeDeviceType (const juce::String& typeName, juce::StringArray names, bool separateInputsAndOutputs = false)
+        : juce::AudioIODeviceType (typeName), deviceNames (std::move (names)), separate (separateInputsAndOutputs)
     {
     }
 
@@ -98,7 +100,7 @@ public:
     {
         return d != nullptr ? deviceNames.indexOf (d->getName()) : -1;
     }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
+    bool hasSeparateInputsAndOutputs() const override { return separate; }
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
     {
@@ -115,6 +117,7 @@ public:
 
 private:
     juce::StringArray deviceNames;
+    bool separate;
 };
 
 } // namespace lurio::testing

@@ -103,7 +103,7 @@ struct SelectorFixture : public ::testing::Test
 {
     void SetUp() override
     {
-        auto type = std::make_unique<testing::FakeDeviceType> ("Test", juce::StringArray { "Test device" });
+        auto type = std::make_unique<testing::FakeDeviceType> ("Test", juce::StringArray { "Test device" }, true);
         deviceType = type.get();
         manager.addAudioDeviceType (std::move (type));
         ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
