@@ -3,12 +3,9 @@
 // One amplifier model: three stages (clean, lead, lead-boost), the eight channel
 // parameters, the bypass fades, the channel crossfade and the oversampling change.
 //
-// Threads: parameters are set and committed on a control thread; the 10 ms timer ticks
-// on the message thread; blocks run on the audio thread. Everything that touches the
-// stages or the fade state (commits, activation, redesigns) is posted as a request and
-// carried out by the audio thread at the start of its next block, so it never overlaps
-// the processing of the same stage. Called between blocks, the result is the same as
-// acting at once. The timer is started and stopped only on the control side.
+// Threads (docs/threads.md): everything that touches the stages or the fade state is
+// a request the audio thread carries out at the start of its next block; the 10 ms
+// timer (message thread) is started and stopped only on the control side.
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +17,9 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/ChoiceRounding.h"
-#include "dsp/ControlRequests.h"
 #include "dsp/DryWetFade.h"
 #include "dsp/SampleRateBands.h"
+#include "dsp/threading/RequestSet.h"
 #include "processor/ModuleModel.h"
 
 namespace lurio
@@ -85,7 +82,7 @@ public:
             case 7: oversamplingIndex.store (roundedChoice (value, 3), std::memory_order_relaxed); break;
             default: break;
         }
-        settingsSerial.fetch_add (1, std::memory_order_release);
+        settingsChanged.post (0);
     }
 
     void commitParameter (int index) override
@@ -208,12 +205,7 @@ private:
 
     void takeRequests() noexcept
     {
-        const auto serial = settingsSerial.load (std::memory_order_acquire);
-        if (serial != settingsSeen)
-        {
-            settingsSeen = serial;
-            pushSettingsToStages();
-        }
+        settingsChanged.drain ([this] (int) { pushSettingsToStages(); });
         requests.drain ([this] (int kind) { act (kind); });
     }
 
@@ -456,13 +448,12 @@ private:
     std::atomic<float> gain { 0.5f }, low { 0.5f }, mid { 0.5f }, high { 0.5f }, master { 0.5f };
     std::atomic<int> oversamplingIndex { 0 };
     std::atomic<int> requestedChannel { 0 };
-    std::atomic<uint32_t> settingsSerial { 0 };
-    ControlRequests<numRequests> requests;
+    RequestSet<1, RequestOrder::kind> settingsChanged;
+    RequestSet<numRequests> requests;
     std::atomic<bool> oversamplingReady { false };
     std::mutex timerMutex; // control side only: commits of the factor and the timer's ticks
 
     // Audio side.
-    uint32_t settingsSeen = 0;
     bool wasOn = false;
     AmpBypassState bypassState = AmpBypassState::off;
     int fadeLength = 1;

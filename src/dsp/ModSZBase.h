@@ -43,17 +43,14 @@
 // stable high-order designs far apart (a 5th-order low-pass moved from 250 Hz to 3 kHz)
 // the intermediate sets can be unstable. Check a network's extreme knob positions.
 //
-// Thread hand-over: designs travel to the audio thread through a triple buffer, so the
-// audio thread always ramps toward a complete coefficient set, even when designs arrive
-// in quick succession or during a commit. With every call on one thread the results are
-// exactly those of applying each design to the filter state when it is made.
+// Threads (docs/threads.md): designs reach the audio thread as LatestValue sets, so it
+// always ramps toward a complete coefficient set; with every call on one thread the
+// results are exactly those of applying each design when it is made.
 
-#include "dsp/DesignMailbox.h"
 #include "dsp/FloatRounding.h"
 #include "dsp/SZBase.h"
 #include "dsp/SampleRateBands.h"
-
-#include <atomic>
+#include "dsp/threading/LatestValue.h"
 
 namespace lurio
 {
@@ -113,8 +110,7 @@ public:
         Design silent;
         silent.a0 = 1.0;
         designs.reset (silent);
-        firstDesign = silent;
-        firstDesignReady.store (false, std::memory_order_release);
+        firstDesign.reset (silent);
         firstDesignOutstanding = true;
 
         current = start = delta = SZCoefficients<N>();
@@ -149,8 +145,7 @@ public:
 
         if (firstDesignOutstanding)
         {
-            firstDesign = slot;
-            firstDesignReady.store (true, std::memory_order_release);
+            firstDesign.post (slot);
             firstDesignOutstanding = false;
         }
         designs.publish();
@@ -208,9 +203,9 @@ protected:
     // an interpolated ramp at its present coefficients until the next commit.
     void absorbDesigns() noexcept
     {
-        if (awaitingFirstDesign && firstDesignReady.load (std::memory_order_acquire))
+        if (awaitingFirstDesign && firstDesign.takeFresh())
         {
-            current = firstDesign.coeffs;
+            current = firstDesign.latest().coeffs;
             awaitingFirstDesign = false;
             if constexpr (Kind == SZRamp::interpolated)
                 stepCount = runLength;
@@ -267,10 +262,9 @@ protected:
     bool holdingDesign = false; // a taken design waits for its commit
 
     // Hand-over from the designing thread.
-    DesignMailbox<Design> designs;
-    Design firstDesign;                         // written once per initialise()
-    std::atomic<bool> firstDesignReady { false };
-    bool firstDesignOutstanding = true;         // designer-owned
+    LatestValue<Design> designs;
+    LatestValue<Design> firstDesign;    // posted once per initialise()
+    bool firstDesignOutstanding = true; // designer-owned
 };
 
 // Same ramp and design; the transposed direct form II per sample, unrounded, no offset.

@@ -15,10 +15,10 @@
 // each block's sum is exactly sum_k X(t-k) H(k), and a change of response needs no
 // clearing: products already made keep the response they were made with.
 //
-// Threads: loading (loadImpulseLeft/Right) writes only the pending spectra and uses
-// its own transform, so it may run on another thread while audio is processed;
-// commitImpulse and processing belong to the audio thread. The owner must not load
-// while a commit may be running (the caller serialises the hand-over). Nothing here
+// Threads (docs/threads.md): loading writes only the pending spectra (with a transform
+// of its own), so it may run on a control thread while audio is processed;
+// commitImpulse and processing are the audio thread's, and the owner keeps a load from
+// meeting a commit (ThreeStageConvolver does it with a BuildHandOver). Nothing here
 // allocates or locks after construction.
 
 #include "dsp/RealFft.h"

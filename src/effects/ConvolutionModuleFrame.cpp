@@ -21,15 +21,14 @@ void ConvolutionModuleFrame::prepare()
 
 void ConvolutionModuleFrame::clearState()
 {
-    audioRequests.fetch_or (clearHistories, std::memory_order_release);
+    convolver.requestClearState();
 }
 
 void ConvolutionModuleFrame::initialise()
 {
     const std::lock_guard<std::mutex> lock (controlMutex);
     forgetResponseLocked();
-    convolver.discardPendingBuild();
-    audioRequests.fetch_or (resetConvolution, std::memory_order_release);
+    convolver.requestReset();
 }
 
 void ConvolutionModuleFrame::update()
@@ -45,27 +44,14 @@ void ConvolutionModuleFrame::applyAllParameters()
     applyAllLocked();
 }
 
-void ConvolutionModuleFrame::takeAudioRequests() noexcept
-{
-    if (audioRequests.load (std::memory_order_relaxed) == 0)
-        return;
-    const unsigned requests = audioRequests.exchange (0, std::memory_order_acquire);
-    if ((requests & resetConvolution) != 0)
-        convolver.resetProcessing();
-    else if ((requests & clearHistories) != 0)
-        convolver.clearState();
-}
-
 void ConvolutionModuleFrame::processStereo (float* left, float* right, int numSamples)
 {
-    takeAudioRequests();
     fade.processStereo (left, right, numSamples,
                         [this] (float* l, float* r, int count) { convolver.convolveStereo (l, r, count); });
 }
 
 void ConvolutionModuleFrame::processMono (float* samples, int numSamples)
 {
-    takeAudioRequests();
     fade.processMono (samples, numSamples, [this] (float* x, int count) { convolver.convolveMono (x, count); });
 }
 

@@ -4,15 +4,12 @@
 // control thread (the cabinet, the impulse-response loader): the zero-delay
 // convolution runs inside the module's bypass crossfade.
 //
-// Threads: setSampleRate, initialise, update and applyAllParameters run on control
-// threads (the message thread, a host's thread) and take controlMutex, which the
-// audio thread never takes; a derived module takes it in its own control calls too,
-// so they are all serialised and its response is built under it (the *Locked hooks
-// are called with it held). What prepare and clearState clear on the audio side (the
-// input histories, the running engines) is a request the audio thread takes at the
-// start of its next block, so prepare may run while audio plays.
+// Threads (docs/threads.md): the control calls take controlMutex, which the audio
+// thread never takes; a derived module takes it in its own control calls too, and
+// builds its response under it (the *Locked hooks run with it held). What clearState
+// and initialise clear on the audio side is a request the convolver takes at the start
+// of its next block, so prepare may run while audio plays.
 
-#include <atomic>
 #include <mutex>
 
 #include "effects/CrossfadedModule.h"
@@ -48,18 +45,6 @@ protected:
 
     mutable std::mutex controlMutex; // control threads only, never the audio thread
     ThreeStageConvolver convolver;
-
-private:
-    // Audio-side work requested by clearState and initialise.
-    enum AudioRequest : unsigned
-    {
-        clearHistories = 1u,
-        resetConvolution = 2u,
-    };
-
-    void takeAudioRequests() noexcept;
-
-    std::atomic<unsigned> audioRequests { 0 };
 };
 
 } // namespace lurio

@@ -18,13 +18,9 @@
 // 260-byte store, ...) leaves the stage silent while it stays on; the channel count
 // of the last good load is kept, and getLastLoadResult says why.
 //
-// Threads: setParameter, commitParameter, the text parameter, update,
-// applyAllParameters, prepare and setSampleRate run on control threads (the message
-// thread, a host's thread) and are serialised with each other by a mutex that the
-// audio thread never takes; file reading and resampling happen there. What prepare
-// clears on the audio side (histories, running engines) is a request the audio thread
-// takes at the start of its next block (ConvolutionModuleFrame), and the channel count
-// the processor reads on the audio thread is atomic.
+// Threads (docs/threads.md): the control calls, file reading and resampling included,
+// are serialised by the frame's lock; the channel count the processor reads on the
+// audio thread is atomic.
 
 #include <array>
 #include <atomic>

@@ -16,7 +16,8 @@ NewAmpLimiter::NewAmpLimiter()
 void NewAmpLimiter::setSampleRate (float hz)
 {
     sampleRate = hz;
-    requestedRate.store (hz, std::memory_order_release);
+    requestedRate.store (hz, std::memory_order_relaxed);
+    requests.post (rateRequest);
 }
 
 void NewAmpLimiter::setParameter (int index, float value)
@@ -39,20 +40,25 @@ void NewAmpLimiter::update()
 void NewAmpLimiter::clearState()
 {
     // The rings belong to the audio thread: it clears them at its next block.
-    clearRequested.store (true, std::memory_order_release);
+    requests.post (clearRequest);
 }
 
 void NewAmpLimiter::beginBlock() noexcept
 {
-    // A new rate: window, ceiling and coefficients (a few dozen multiplies).
-    const float rate = requestedRate.load (std::memory_order_acquire);
-    if (rate != appliedRate)
-    {
-        appliedRate = rate;
-        core.setSetup (limiterSetupForRate (rate));
-    }
-    if (clearRequested.load (std::memory_order_relaxed) && clearRequested.exchange (false, std::memory_order_acquire))
-        core.clear();
+    requests.drain ([this] (int kind) {
+        if (kind == clearRequest)
+        {
+            core.clear();
+            return;
+        }
+        // A new rate: window, ceiling and coefficients (a few dozen multiplies).
+        const float rate = requestedRate.load (std::memory_order_relaxed);
+        if (rate != appliedRate)
+        {
+            appliedRate = rate;
+            core.setSetup (limiterSetupForRate (rate));
+        }
+    });
 }
 
 void NewAmpLimiter::processStereo (float* left, float* right, int numSamples)

@@ -5,12 +5,12 @@
 // out with the band-length crossfade. While off, the rings keep what they hold and
 // resume from it when switched on again.
 //
-// Thread hand-over: the rate (hence the window and coefficients), the switch and the
-// clearing of the rings (prepare) are taken by the audio thread at the start of its
-// next block.
+// Threads (docs/threads.md): the rate (hence the window and coefficients), the switch
+// and clearing the rings (prepare) are requests taken at the start of the next block.
 
 #include <atomic>
 
+#include "dsp/threading/RequestSet.h"
 #include "effects/CrossfadedModule.h"
 #include "effects/dsp/LookAheadLimiter.h"
 
@@ -43,8 +43,10 @@ public:
 private:
     void beginBlock() noexcept;
 
+    // The rate is taken first, then the rings cleared.
+    enum Request { rateRequest, clearRequest, numRequests };
+    RequestSet<numRequests, RequestOrder::kind> requests;
     std::atomic<float> requestedRate { 44100.0f };
-    std::atomic<bool> clearRequested { false };
 
     LookAheadLimiter core; // audio thread
     float appliedRate = 44100.0f;

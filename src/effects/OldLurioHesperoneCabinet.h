@@ -8,9 +8,8 @@
 // convolution's hand-over; the audio is convolved without added delay, inside the
 // module's bypass crossfade (ConvolutionModuleFrame).
 //
-// Threads: setParameter, commitParameter, setStereoOn, update, applyAllParameters and
-// prepare run on control threads (the message thread, a host's automation thread)
-// and are serialised with each other; the audio thread only convolves.
+// Threads (docs/threads.md): the control calls are serialised by the frame's lock and
+// build the response there; the audio thread only convolves.
 
 #include <atomic>
 

@@ -58,13 +58,12 @@ void OldNoiseGate::commitSwitch()
 void OldNoiseGate::clearState()
 {
     // The gains belong to the audio thread: it resets them at its next block.
-    clearRequested.store (true, std::memory_order_release);
+    clearRequest.post (0);
 }
 
 GateSettings OldNoiseGate::beginBlock() noexcept
 {
-    if (clearRequested.load (std::memory_order_relaxed) && clearRequested.exchange (false, std::memory_order_acquire))
-        core.clear();
+    clearRequest.drain ([this] (int) { core.clear(); });
 
     GateSettings s;
     s.threshold = threshold.load (std::memory_order_relaxed);

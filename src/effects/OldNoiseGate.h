@@ -5,12 +5,12 @@
 // the decay time while it is below; switched in and out with a short crossfade of
 // its own (4.5 ms).
 //
-// Parameters act at the next block: the coefficients and the threshold are single
-// atomic values; the switch, and clearing the gains (prepare), are requests the
-// audio thread takes at the start of its next block.
+// Threads (docs/threads.md): the knobs are atomic values the next block reads; the
+// switch and clearing the gains (prepare) are requests taken at its start.
 
 #include <atomic>
 
+#include "dsp/threading/RequestSet.h"
 #include "effects/CrossfadedModule.h"
 #include "effects/dsp/NoiseGateCore.h"
 
@@ -67,7 +67,7 @@ private:
     std::atomic<float> attackCoefficient { 0.0f };
     std::atomic<float> decayCoefficient { 0.0f };
     std::atomic<bool> linked { false };
-    std::atomic<bool> clearRequested { false };
+    RequestSet<1, RequestOrder::kind> clearRequest;
 
     NoiseGateCore core; // audio thread
     std::atomic<float> gainLeft { 1.0f }, gainRight { 1.0f };

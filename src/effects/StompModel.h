@@ -19,25 +19,9 @@
 // After a fade-out the circuit is cleared and, on the next timer tick, pre-rolled with
 // 350 ms of silence so that the next switch-on starts from settled ramps.
 //
-// Threads
-// -------
-// Parameters are set and committed on control threads (message thread, host thread),
-// the timer ticks on the message thread, blocks run on the audio thread. Two routes
-// keep them from ever running the circuit at once:
-//   - Short work (fade starts, knob redesigns, level ramps) is posted as a request that
-//     the audio thread carries out at the start of its next block.
-//   - Long work (the redesign and pre-roll of applyAllParameters, of the oversampling
-//     change and of the re-prime after a fade-out; prepare, clearState, rate and buffer
-//     changes) runs on the calling control thread under an AudioSideClaim: blocks that
-//     start meanwhile see the circuit as not primed and pass their input untouched
-//     (zeros while Silent), and the claimer only waits for a block that is running at
-//     that moment. A claimer first carries out the requests still waiting, so every
-//     change keeps its order. The pre-roll (up to trunc(fs * 0.35) frames at 8x) thus
-//     never lands in an audio block's time budget.
-// The audio thread never waits, locks, allocates or starts a timer: at the end of a
-// fade-out it only raises `reprimeRequested`, and in Silent `oversamplingReady`; the
-// timer, started on the control side by the commit that begins the fade, serves them.
-// When every call happens between blocks the output is that of acting at once.
+// Threads (docs/threads.md): short work is a request taken at the start of the next
+// block; long work (redesign and pre-roll) runs on the control thread under an
+// AudioSideClaim, while blocks pass their input untouched (zeros while Silent).
 
 #include <algorithm>
 #include <atomic>
@@ -48,9 +32,9 @@
 #include <juce_events/juce_events.h>
 
 #include "dsp/ChoiceRounding.h"
-#include "dsp/ControlRequests.h"
 #include "dsp/DryWetFade.h"
-#include "effects/dsp/AudioSideClaim.h"
+#include "dsp/threading/AudioSideClaim.h"
+#include "dsp/threading/RequestSet.h"
 #include "effects/dsp/StompCircuits.h"
 #include "processor/ModuleModel.h"
 
@@ -154,7 +138,7 @@ public:
             case 4: requestedOversampling.store (roundedChoice (value, 3), std::memory_order_relaxed); break;
             default: break;
         }
-        settingsSerial.fetch_add (1, std::memory_order_release);
+        settingsChanged.post (0);
     }
 
     void commitParameter (int index) override
@@ -331,12 +315,7 @@ private:
 
     void takeRequests() noexcept
     {
-        const auto serial = settingsSerial.load (std::memory_order_acquire);
-        if (serial != settingsSeen)
-        {
-            settingsSeen = serial;
-            pushSettings();
-        }
+        settingsChanged.drain ([this] (int) { pushSettings(); });
         requests.drain ([this] (int kind) { act (kind); });
     }
 
@@ -522,10 +501,10 @@ private:
     std::atomic<bool> isOn { false };
     std::atomic<float> drive { 0.5f }, tone { 0.5f }, level { 0.5f };
     std::atomic<int> requestedOversampling { 0 };
-    std::atomic<uint32_t> settingsSerial { 0 };
+    RequestSet<1, RequestOrder::kind> settingsChanged;
     std::atomic<bool> wasOn { false };            // the switch state the last fade was started for
     std::atomic<int> appliedOversampling { -1 };  // the choice the last factor change started for
-    ControlRequests<numRequests> requests;
+    RequestSet<numRequests> requests;
     AudioSideClaim claim;
 
     // Raised by the owner, served by the timer.
@@ -535,7 +514,6 @@ private:
     std::atomic<int> publishedState { (int) StompBypassState::Off };
 
     // Owner side.
-    uint32_t settingsSeen = 0;
     StompBypassState bypassState = StompBypassState::Off;
     int fadeLength = 1;
     float fadeStep = 1.0f;

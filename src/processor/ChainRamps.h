@@ -1,11 +1,12 @@
 #pragma once
 
-// Per-sample gain ramps and the model crossfade of the processor's chain.
-// The audio thread owns the running state; other threads post requests that the
-// audio thread takes over at the start of its next block.
+// Per-sample gain ramps and the model crossfade of the processor's chain. The audio
+// thread owns the running state; the control side posts what it wants as the latest
+// value, taken at the start of the next block (docs/threads.md).
 
 #include <atomic>
-#include <cstdint>
+
+#include "dsp/threading/LatestValue.h"
 
 namespace lurio
 {
@@ -53,93 +54,62 @@ struct ModelCrossfade
     float fade = 0.0f;
     float fadeStep = 0.0f;
 
-    // Control side: the type the next start or reset selects, and the request.
-    enum class Request : uint32_t { none = 0, start = 1, reset = 2 };
-
-    // The model the control side has selected (the one commits go to).
+    // Control side (under the processor's control lock): the model commits go to, and
+    // the latest start or reset for the audio side.
     int selectedType() const noexcept { return requestedType.load (std::memory_order_relaxed); }
 
     // Fade from the current model to `type` over 1/|step| samples.
-    void requestStart (int type, float step) noexcept { post (Request::start, type, step); }
+    void requestStart (int type, float step) noexcept { post ({ Request::start, type, step }); }
     // Select `type` at once, with no fade.
-    void requestReset (int type) noexcept { post (Request::reset, type, 0.0f); }
+    void requestReset (int type) noexcept { post ({ Request::reset, type, 0.0f }); }
 
     // Audio thread, start of a block: take over the latest request.
     void applyRequest() noexcept
     {
-        const auto word = command.load (std::memory_order_acquire);
-        if (word == lastSeen)
+        Command c;
+        if (! commands.take (c))
             return;
-        lastSeen = word;
-        const auto kind = (Request) ((word >> 16) & 0xffu);
-        const int type = (int) (int16_t) (word & 0xffffu);
-        if (kind == Request::start)
+        if (c.kind == Request::start)
         {
-            pendingType = type;
+            pendingType = c.type;
             fade = 1.0f;
-            fadeStep = requestedStep.load (std::memory_order_relaxed);
+            fadeStep = c.step;
             active = true;
         }
-        else if (kind == Request::reset)
+        else if (c.kind == Request::reset)
         {
             active = false;
             fade = 0.0f;
             fadeStep = 0.0f;
-            currentType = pendingType = type;
+            currentType = pendingType = c.type;
         }
     }
 
 private:
-    void post (Request kind, int type, float step) noexcept
+    enum class Request { none, start, reset };
+    struct Command
     {
-        requestedType.store (type, std::memory_order_relaxed);
-        requestedStep.store (step, std::memory_order_relaxed);
-        const uint32_t n = serial.fetch_add (1, std::memory_order_relaxed) + 1;
-        const uint64_t word = ((uint64_t) n << 32) | ((uint64_t) kind << 16) | (uint16_t) (int16_t) type;
-        command.store (word, std::memory_order_release);
+        Request kind = Request::none;
+        int type = 0;
+        float step = 0.0f;
+    };
+
+    void post (const Command& c) noexcept
+    {
+        requestedType.store (c.type, std::memory_order_relaxed);
+        commands.post (c);
     }
 
     std::atomic<int> requestedType { 0 };
-    std::atomic<float> requestedStep { 0.0f };
-    std::atomic<uint64_t> command { 0 };
-    std::atomic<uint32_t> serial { 0 };
-    uint64_t lastSeen = 0; // audio side only
+    LatestValue<Command> commands;
 };
 
-} // namespace lurio
-
-namespace lurio
+// The gains and the clip indicator set at once when all parameters are applied.
+struct ChainJump
 {
-
-// Gains that the control side sets at once (all parameters applied); the audio
-// thread takes them over at the start of its next block.
-struct GainJumpRequest
-{
-    void post (float inputGain, float mix, float outputGain) noexcept
-    {
-        input.store (inputGain, std::memory_order_relaxed);
-        mixValue.store (mix, std::memory_order_relaxed);
-        output.store (outputGain, std::memory_order_relaxed);
-        serial.fetch_add (1, std::memory_order_release);
-    }
-
-    // Audio thread: true once per posted request, with the values.
-    bool take (float& inputGain, float& mix, float& outputGain) noexcept
-    {
-        const auto n = serial.load (std::memory_order_acquire);
-        if (n == seen)
-            return false;
-        seen = n;
-        inputGain = input.load (std::memory_order_relaxed);
-        mix = mixValue.load (std::memory_order_relaxed);
-        outputGain = output.load (std::memory_order_relaxed);
-        return true;
-    }
-
-private:
-    std::atomic<float> input { 0.0f }, mixValue { 0.0f }, output { 0.0f };
-    std::atomic<uint32_t> serial { 0 };
-    uint32_t seen = 0;
+    float inputGain = 0.0f;
+    float mix = 0.0f;
+    float outputGain = 0.0f;
 };
 
 } // namespace lurio

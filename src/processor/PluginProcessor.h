@@ -18,6 +18,7 @@
 #include "processor/ChainRamps.h"
 #include "processor/GuiFlags.h"
 #include "dsp/SampleRateBands.h"
+#include "dsp/threading/RequestSet.h"
 #include "processor/ModuleModel.h"
 #include "processor/Parameters.h"
 #include "processor/StateXml.h"
@@ -131,7 +132,7 @@ public:
     // a plug-in wrapper may deliver there). Runs on the message thread's timer;
     // callable directly where no message loop runs.
     void dispatchDeferredParameterChanges();
-    bool hasDeferredParameterChanges() const noexcept { return deferredMask.load (std::memory_order_acquire) != 0; }
+    bool hasDeferredParameterChanges() const noexcept { return deferredChanges.hasPending(); }
     void commitParameterChange (int index);
     void commitStompParameter (int moduleIndex);
     void commitAmpParameter (int moduleIndex);
@@ -245,7 +246,6 @@ private:
     std::atomic<float> inputMeterLevel { 0.0f };
     std::atomic<float> outputClipLevel { 0.0f };
     float clipHoldTime = 1.0f;
-    std::atomic<float> clipHoldReset { -1.0f }; // >= 0: the audio thread takes it over as clipHoldTime
     bool processingOn = true; // audio thread only
 
     // Serialises the control side (the editor's and the host's threads, the deferred
@@ -257,13 +257,14 @@ private:
     // message thread.
     std::atomic<std::thread::id> audioThread {};
 
-    // Parameter changes waiting for the message thread: value and a bit per parameter.
+    // Parameter changes waiting for the message thread: the latest value of each, and
+    // the set of those changed, dispatched in index order.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};
-    std::atomic<uint64_t> deferredMask { 0 };
+    RequestSet<numHostParameters, RequestOrder::kind> deferredChanges;
     void timerCallback() override { dispatchDeferredParameterChanges(); }
 
     LinearRamp inputGainRamp, mixRamp, outputGainRamp;
-    GainJumpRequest gainJumps;
+    LatestValue<ChainJump> chainJumps; // posted under controlMutex
     ModelCrossfade stompCrossfade, ampCrossfade;
     std::vector<float> dryLeft, dryRight, stompCopyLeft, stompCopyRight, ampCopyLeft, ampCopyRight;
 

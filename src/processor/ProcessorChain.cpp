@@ -73,17 +73,15 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 // Returns true when the chain was bypassed and faded out and the input passed untouched.
 bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int numIn, bool stereoOut)
 {
-    // Requests posted by the control side since the last block.
-    float inputJump = 0.0f, mixJump = 0.0f, outputJump = 0.0f;
-    if (gainJumps.take (inputJump, mixJump, outputJump))
+    // What the control side posted since the last block.
+    ChainJump jump;
+    if (chainJumps.take (jump))
     {
-        inputGainRamp.jump (inputJump, rampLength);
-        mixRamp.jump (mixJump, rampLength);
-        outputGainRamp.jump (outputJump, rampLength);
+        inputGainRamp.jump (jump.inputGain, rampLength);
+        mixRamp.jump (jump.mix, rampLength);
+        outputGainRamp.jump (jump.outputGain, rampLength);
+        clipHoldTime = 1.0f;
     }
-    const float clipReset = clipHoldReset.exchange (-1.0f, std::memory_order_relaxed);
-    if (clipReset >= 0.0f)
-        clipHoldTime = clipReset;
     stompCrossfade.applyRequest();
     ampCrossfade.applyRequest();
 

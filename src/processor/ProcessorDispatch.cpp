@@ -43,16 +43,15 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
         return;
     }
     deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
-    deferredMask.fetch_or (uint64_t { 1 } << parameterIndex, std::memory_order_release);
+    deferredChanges.post (parameterIndex);
 }
 
 void TornavelLurioAudioProcessor::dispatchDeferredParameterChanges()
 {
     const std::lock_guard<std::recursive_mutex> lock (controlMutex);
-    const auto mask = deferredMask.exchange (0, std::memory_order_acquire);
-    for (int i = 0; i < numHostParameters; ++i)
-        if ((mask >> i) & 1u)
-            dispatchParameterChange (i, deferredValues[(size_t) i].load (std::memory_order_relaxed));
+    deferredChanges.drain ([this] (int i) {
+        dispatchParameterChange (i, deferredValues[(size_t) i].load (std::memory_order_relaxed));
+    });
 }
 
 void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float value)
@@ -243,8 +242,7 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
     irLoader.applyAllParameters();
 
     // 9. Output gain and clip indicator.
-    gainJumps.post (inputTarget, mixTarget, value (param::outputVol) * 2.0f);
-    clipHoldReset.store (1.0f, std::memory_order_relaxed);
+    chainJumps.post ({ inputTarget, mixTarget, value (param::outputVol) * 2.0f });
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
 
     // 10. Limiter.

@@ -29,30 +29,15 @@ void BypassCrossfade::allocate (int numSamples, bool reallocate)
     }
 }
 
-template <typename Compose>
-void BypassCrossfade::post (Compose&& compose) noexcept
-{
-    // Compose with a request the audio thread has not taken yet; once it has taken
-    // one (the word is back to zero) the new request stands alone.
-    uint64_t previous = pending.load (std::memory_order_acquire);
-    while (! pending.compare_exchange_weak (previous, compose (previous), std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
-    {
-    }
-}
-
 bool BypassCrossfade::commitSwitch (int length) noexcept
 {
     const bool on = isOn.load (std::memory_order_relaxed);
     if (wasOn.exchange (on, std::memory_order_relaxed) == on)
         return false;
 
-    const uint64_t lengthBits = (uint64_t) (uint32_t) clampFadeLength (length);
-    post ([&] (uint64_t previous) {
-        // A jump posted before this commit still happens first.
-        const uint64_t keep = previous & (hasJump | jumpOn);
-        return keep | hasFade | (on ? fadeIn : 0) | lengthBits;
-    });
+    fadeIn.store (on, std::memory_order_relaxed);
+    requestedFadeLength.store (clampFadeLength (length), std::memory_order_relaxed);
+    requests.post (fadeRequest);
     return true;
 }
 
@@ -63,33 +48,34 @@ void BypassCrossfade::applyAll (int length) noexcept
     wasOn.store (on, std::memory_order_relaxed);
     bandFadeLength.store (clamped, std::memory_order_relaxed);
 
-    // A jump sets the whole fade state, so it replaces anything still pending.
-    const uint64_t word = hasJump | (on ? jumpOn : 0) | (uint64_t) (uint32_t) clamped;
-    post ([&] (uint64_t) { return word; });
+    jumpOn.store (on, std::memory_order_relaxed);
+    jumpLength.store (clamped, std::memory_order_relaxed);
+    requests.post (jumpRequest);
 }
 
-void BypassCrossfade::takeRequest() noexcept
+void BypassCrossfade::takeRequests() noexcept
 {
-    if (pending.load (std::memory_order_relaxed) == 0)
-        return;
-    const uint64_t word = pending.exchange (0, std::memory_order_acq_rel);
-    if (word == 0)
-        return;
+    // A jump sets the whole fade state; a fade posted after it starts from there.
+    requests.drain ([this] (int kind) {
+        if (kind == jumpRequest)
+        {
+            const bool on = jumpOn.load (std::memory_order_relaxed);
+            state.store ((int) (on ? BypassState::On : BypassState::Off), std::memory_order_relaxed);
+            wetGain.store (on ? 1.0f : 0.0f, std::memory_order_relaxed);
+            dryGain.store (on ? 0.0f : 1.0f, std::memory_order_relaxed);
+            setFadeLength (jumpLength.load (std::memory_order_relaxed));
+        }
+        else
+        {
+            const bool in = fadeIn.load (std::memory_order_relaxed);
+            state.store ((int) (in ? BypassState::FadingIn : BypassState::FadingOut), std::memory_order_relaxed);
+            setFadeLength (requestedFadeLength.load (std::memory_order_relaxed));
+        }
+    });
+}
 
-    if ((word & hasJump) != 0)
-    {
-        const bool on = (word & jumpOn) != 0;
-        state.store ((int) (on ? BypassState::On : BypassState::Off), std::memory_order_relaxed);
-        wetGain.store (on ? 1.0f : 0.0f, std::memory_order_relaxed);
-        dryGain.store (on ? 0.0f : 1.0f, std::memory_order_relaxed);
-    }
-    if ((word & hasFade) != 0)
-    {
-        const bool in = (word & fadeIn) != 0;
-        state.store ((int) (in ? BypassState::FadingIn : BypassState::FadingOut), std::memory_order_relaxed);
-    }
-
-    const int length = clampFadeLength ((long long) (word & lengthMask));
+void BypassCrossfade::setFadeLength (int length) noexcept
+{
     fadeLength.store (length, std::memory_order_relaxed);
     fadeStep = 1.0f / (float) length;
 }

@@ -23,14 +23,10 @@
 //         [this] (float* l, float* r, int count) { runEffectInPlace (l, r, count); });
 //     // processMono: fade.processMono (samples, n, [this] (float* x, int count) {...});
 //
-// Threads: the fade state (state, gains, step) belongs to the audio thread. A commit
-// or applyAll on another thread only posts a request in one atomic word; the audio
-// thread takes it at the start of its next process call (a 0-sample call included)
-// and applies it exactly as if it had happened between the blocks. Requests posted
-// between two blocks compose in order (an applyAll followed by a commit becomes
-// "jump, then fade"), so nothing committed is ever lost, whatever the audio thread
-// is doing at that moment. allocate() runs only while no block is processed (the
-// host never prepares and processes at once).
+// Threads (docs/threads.md): the fade state belongs to the audio thread; commits and
+// applyAll post requests it takes at the start of its next process call (a 0-sample
+// call included), in the order they were made, so nothing committed is ever lost.
+// allocate() runs only while no block is processed.
 //
 // Blocks longer than the dry buffers are processed in pieces of the buffer size
 // (a fading block still counts as one block: its mode is fixed at its start), so
@@ -38,8 +34,9 @@
 // effect callback therefore sees at most max(allocated size, 64) frames per call.
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
+
+#include "dsp/threading/RequestSet.h"
 
 namespace lurio
 {
@@ -116,18 +113,13 @@ public:
     }
 
 private:
-    // Request word: bits 0..31 fade length, then the flags below. Zero = nothing pending.
-    static constexpr uint64_t hasJump = 1ull << 32;
-    static constexpr uint64_t jumpOn = 1ull << 33;
-    static constexpr uint64_t hasFade = 1ull << 34;
-    static constexpr uint64_t fadeIn = 1ull << 35;
-    static constexpr uint64_t lengthMask = 0xffffffffull;
+    // Requests for the audio side, and what each carries: a jump to the switch's state
+    // (applyAll) and a fade (commitSwitch).
+    enum Request { jumpRequest, fadeRequest, numRequests };
 
-    template <typename Compose>
-    void post (Compose&& compose) noexcept;
-
-    // Audio side: take over the pending request, if any.
-    void takeRequest() noexcept;
+    // Audio side: take over the pending requests, if any.
+    void takeRequests() noexcept;
+    void setFadeLength (int length) noexcept;
 
     // Mixes frames [0, count) of one channel pair with the running gains; returns
     // with the gains and state advanced. `right` and `dryR` may be null (mono).
@@ -140,7 +132,9 @@ private:
     std::atomic<bool> isOn { false };
     std::atomic<bool> wasOn { false };
     std::atomic<int> bandFadeLength { defaultFadeLength };
-    std::atomic<uint64_t> pending { 0 };
+    RequestSet<numRequests> requests;
+    std::atomic<bool> jumpOn { false }, fadeIn { false };
+    std::atomic<int> jumpLength { defaultFadeLength }, requestedFadeLength { defaultFadeLength };
 
     // Audio side (atomic only so that tests and meters may look at them).
     std::atomic<int> state { (int) BypassState::Off };
@@ -161,7 +155,7 @@ private:
 template <typename RunPiece>
 bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece) noexcept
 {
-    takeRequest();
+    takeRequests();
     if (numSamples <= 0)
         return false;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace lurio
 {
@@ -55,17 +54,18 @@ void ThreeStageConvolver::clearState() noexcept
 
 void ThreeStageConvolver::initialise()
 {
-    const std::lock_guard<std::mutex> lock (builderMutex);
-    claimForWriting();
-    clearResponse();
-    state.store (idle, std::memory_order_release);
+    handOver.withdraw ([this] { clearResponse(); });
 }
 
-void ThreeStageConvolver::discardPendingBuild()
+void ThreeStageConvolver::requestClearState() noexcept
 {
-    const std::lock_guard<std::mutex> lock (builderMutex);
-    claimForWriting();
-    state.store (idle, std::memory_order_release);
+    handOver.request (clearHistories);
+}
+
+void ThreeStageConvolver::requestReset()
+{
+    handOver.withdraw();
+    handOver.request (resetProcessingState);
 }
 
 void ThreeStageConvolver::resetProcessing() noexcept
@@ -80,14 +80,13 @@ void ThreeStageConvolver::resetProcessing() noexcept
 void ThreeStageConvolver::prepare()
 {
     clearState();
-    // The engine resets clear the pending spectra too, so they happen under the same
-    // claim as the response: a build on another thread waits instead of being torn.
-    const std::lock_guard<std::mutex> lock (builderMutex);
-    claimForWriting();
-    clearResponse();
-    for (auto* engine : { &engine128, &engine1024, &engine256, &engine2048 })
-        engine->reset();
-    state.store (idle, std::memory_order_release);
+    // The engine resets clear the pending spectra too, so they happen with the staging
+    // state held: a build on another thread waits instead of being torn.
+    handOver.withdraw ([this] {
+        clearResponse();
+        for (auto* engine : { &engine128, &engine1024, &engine256, &engine2048 })
+            engine->reset();
+    });
 }
 
 void ThreeStageConvolver::clearResponse() noexcept
@@ -98,38 +97,17 @@ void ThreeStageConvolver::clearResponse() noexcept
     directTapsRight.fill (0.0f);
 }
 
-// Takes the response arrays and pending spectra for writing. Only a pick-up that is
-// copying right now can hold them (builders are serialised by builderMutex), so the
-// wait is short and never involves the audio thread waiting for us.
-void ThreeStageConvolver::claimForWriting()
-{
-    for (;;)
-    {
-        int current = state.load (std::memory_order_acquire);
-        if (current == swapping)
-        {
-            std::this_thread::yield();
-            continue;
-        }
-        if (state.compare_exchange_weak (current, building, std::memory_order_acq_rel, std::memory_order_acquire))
-            return;
-    }
-}
-
 void ThreeStageConvolver::loadResponse (const float* left, const float* right, int numSamples)
 {
     if (right == nullptr)
         right = left;
     const int count = left != nullptr ? std::clamp (numSamples, 0, maxResponseLength) : 0;
 
-    const std::lock_guard<std::mutex> lock (builderMutex);
-    claimForWriting();
-
-    std::fill (std::copy (left, left + count, responseLeft.get()), responseLeft.get() + maxResponseLength, 0.0f);
-    std::fill (std::copy (right, right + count, responseRight.get()), responseRight.get() + maxResponseLength, 0.0f);
-    loadEngines();
-
-    state.store (ready, std::memory_order_release);
+    handOver.publish ([&] {
+        std::fill (std::copy (left, left + count, responseLeft.get()), responseLeft.get() + maxResponseLength, 0.0f);
+        std::fill (std::copy (right, right + count, responseRight.get()), responseRight.get() + maxResponseLength, 0.0f);
+        loadEngines();
+    });
 }
 
 void ThreeStageConvolver::loadEngines() noexcept
@@ -155,28 +133,28 @@ void ThreeStageConvolver::loadEngines() noexcept
     }
 }
 
-void ThreeStageConvolver::swapResponse (bool low) noexcept
+void ThreeStageConvolver::takeOver (bool low) noexcept
 {
-    if (state.load (std::memory_order_relaxed) != ready)
-        return;
-    int expected = ready;
-    if (! state.compare_exchange_strong (expected, swapping, std::memory_order_acquire, std::memory_order_relaxed))
-        return; // a newer build has started writing; keep the current response for now
+    const unsigned requests = handOver.takeRequests();
+    if ((requests & resetProcessingState) != 0)
+        resetProcessing();
+    else if ((requests & clearHistories) != 0)
+        clearState();
 
-    std::copy (responseLeft.get(), responseLeft.get() + maxDirectTaps, directTapsLeft.begin());
-    std::copy (responseRight.get(), responseRight.get() + maxDirectTaps, directTapsRight.begin());
-    if (low)
-    {
-        engine128.commitImpulse();
-        engine1024.commitImpulse();
-    }
-    else
-    {
-        engine256.commitImpulse();
-        engine2048.commitImpulse();
-    }
-
-    state.store (idle, std::memory_order_release);
+    handOver.take ([&] {
+        std::copy (responseLeft.get(), responseLeft.get() + maxDirectTaps, directTapsLeft.begin());
+        std::copy (responseRight.get(), responseRight.get() + maxDirectTaps, directTapsRight.begin());
+        if (low)
+        {
+            engine128.commitImpulse();
+            engine1024.commitImpulse();
+        }
+        else
+        {
+            engine256.commitImpulse();
+            engine2048.commitImpulse();
+        }
+    });
 }
 
 // The input chunk is appended to the history, filtered, and the last numTaps - 1
@@ -248,7 +226,7 @@ void ThreeStageConvolver::convolveStereoAt (History<numTaps>& historyLeft, Histo
 void ThreeStageConvolver::convolveMono (float* samples, int numSamples) noexcept
 {
     const bool low = isLowRate();
-    swapResponse (low);
+    takeOver (low);
     if (low)
         convolveMonoAt (historyLeftLow, engine128, engine1024, samples, numSamples);
     else
@@ -258,7 +236,7 @@ void ThreeStageConvolver::convolveMono (float* samples, int numSamples) noexcept
 void ThreeStageConvolver::convolveStereo (float* left, float* right, int numSamples) noexcept
 {
     const bool low = isLowRate();
-    swapResponse (low);
+    takeOver (low);
     if (low)
         convolveStereoAt (historyLeftLow, historyRightLow, engine128, engine1024, left, right, numSamples);
     else

@@ -11,21 +11,17 @@
 //   < 68000 Hz    0 .. 63       128,  64 .. 511           1024,  512 .. 4095        4096
 //   >= 68000 Hz   0 .. 127      256, 128 .. 1023          2048, 1024 .. 8191        8192
 //
-// Hand-over of a new response: a build (loadResponse, on any non-audio thread) writes
-// the response and the engines' pending spectra; the audio thread picks the finished
-// build up at the start of its next convolve call. An atomic state (idle, building,
-// ready, swapping) orders the two sides: the audio thread takes a build only when it
-// is complete and never waits (if a build is being written it keeps the old response
-// for this block); a builder waits only for a pick-up that is copying right now (a
-// few microseconds). Builders on several threads are serialised, so the build that
-// finishes last is the one heard.
+// A new response is built on a control thread (loadResponse) and taken over by the
+// audio thread at the start of its next convolve call (BuildHandOver; see
+// docs/threads.md): the audio thread never waits, and keeps the old response for a
+// block while a build is being written.
 
 #include "dsp/PartitionedConvolver.h"
+#include "dsp/threading/BuildHandOver.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace lurio
 {
@@ -63,25 +59,26 @@ public:
     // another build runs.
     void loadResponse (const float* left, const float* right, int numSamples);
 
-    // For owners whose prepare may run while blocks are processed. The control side
-    // drops a build that has not been picked up yet (discardPendingBuild); the audio
-    // thread then, at the start of its next block and before convolving, clears what
-    // prepare clears on its side (resetProcessing: input histories, direct taps, the
-    // engines' running state and active responses). The engines' pending spectra are
-    // kept, so a build made after the discard is picked up as usual: when both calls
-    // happen between blocks, the result equals prepare().
-    void discardPendingBuild();
-    void resetProcessing() noexcept;
+    // For owners whose clearState and prepare may run while blocks are processed: the
+    // audio thread acts on these at the start of its next convolve call.
+    // requestClearState: the input histories are cleared. requestReset: a build not
+    // taken yet is dropped at once; the audio side then clears what prepare clears on
+    // its side (input histories, direct taps, the engines' running state and active
+    // responses) before it takes any later build. The engines' pending spectra are
+    // kept, so a build made after the request is taken as usual: when both happen
+    // between blocks, the result equals prepare() then the build.
+    void requestClearState() noexcept;
+    void requestReset();
 
     // True while a finished build waits for the audio thread.
-    bool isResponsePending() const noexcept { return state.load (std::memory_order_acquire) == ready; }
+    bool isResponsePending() const noexcept { return handOver.isReady(); }
 
     // Audio thread, in place. Mono runs the left response only.
     void convolveMono (float* samples, int numSamples) noexcept;
     void convolveStereo (float* left, float* right, int numSamples) noexcept;
 
 private:
-    enum HandOverState : int { idle, building, ready, swapping };
+    enum AudioRequest : unsigned { clearHistories = 1u, resetProcessingState = 2u };
 
     static constexpr int maxDirectTaps = 128;
     static constexpr int chunkLength = 64;
@@ -101,10 +98,12 @@ private:
         std::array<float, chunkLength> direct {};
     };
 
-    void claimForWriting();   // with builderMutex held
     void clearResponse() noexcept;
     void loadEngines() noexcept;
-    void swapResponse (bool low) noexcept; // commits the engines of the rate in use
+    // Audio side, start of a convolve call: the requests, then a finished build
+    // (committing the engines of the rate in use).
+    void takeOver (bool low) noexcept;
+    void resetProcessing() noexcept;
 
     template <int numTaps>
     void runDirect (History<numTaps>& history, const float* taps, const float* input, int count, float* out) noexcept;
@@ -117,7 +116,7 @@ private:
                            PartitionedConvolver& engine1, PartitionedConvolver& engine2,
                            float* left, float* right, int numSamples) noexcept;
 
-    // Builder side (guarded by the hand-over state).
+    // Staging state of the builds (held through handOver).
     std::unique_ptr<float[]> responseLeft;
     std::unique_ptr<float[]> responseRight;
 
@@ -135,8 +134,7 @@ private:
     PartitionedConvolver engine2048 { 7, 2048, 32 };
 
     std::atomic<bool> lowRate { true };
-    std::atomic<int> state { idle };
-    std::mutex builderMutex;
+    BuildHandOver handOver;
 };
 
 } // namespace lurio

@@ -1,5 +1,6 @@
 // Clearing a convolution from the audio thread while builds are made on another:
-// the processing state goes, a pending response stays.
+// the processing state goes, a pending response stays, a response built after the
+// request is heard.
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,13 @@ TEST (ThreeStageConvolverReset, ResetThenBuildEqualsPrepareThenBuild)
         viaPrepare.prepare();
         viaPrepare.loadResponse (fresh.data(), nullptr, 8192);
 
-        // What an owner does when prepare may meet a running block: drop the
-        // pending build on its thread, clear the processing state on the audio
-        // thread before its next block, build as usual.
+        // What an owner does when prepare may meet a running block: a reset request
+        // drops the pending build at once and clears the processing state at the
+        // start of the next block, before the build made after it is taken.
         viaRequest.loadResponse (old.data(), nullptr, 8192); // a build nobody picked up
-        viaRequest.discardPendingBuild();
+        viaRequest.requestReset();
         EXPECT_FALSE (viaRequest.isResponsePending());
         viaRequest.loadResponse (fresh.data(), nullptr, 8192);
-        viaRequest.resetProcessing();
 
         const auto a = impulseAnswer (viaPrepare, 9000);
         const auto b = impulseAnswer (viaRequest, 9000);
@@ -100,8 +100,24 @@ TEST (ThreeStageConvolverReset, ResetWithoutBuildIsSilence)
     c.loadResponse (h.data(), nullptr, 8192);
     auto x = decaying (500, 1.0f);
     c.convolveMono (x.data(), 500);
-    c.discardPendingBuild();
-    c.resetProcessing();
+    c.requestReset();
     for (float v : impulseAnswer (c, 5000))
         ASSERT_EQ (0.0f, v);
+}
+
+TEST (ThreeStageConvolverReset, ClearRequestActsAtTheNextBlockLikeClearState)
+{
+    const auto h = decaying (8192, 1.0f);
+    ThreeStageConvolver direct, viaRequest;
+    for (auto* c : { &direct, &viaRequest })
+    {
+        c->setSampleRate (44100.0f);
+        c->prepare();
+        c->loadResponse (h.data(), nullptr, 8192);
+        auto x = decaying (150, 1.0f);
+        c->convolveMono (x.data(), 150);
+    }
+    direct.clearState();
+    viaRequest.requestClearState();
+    EXPECT_EQ (impulseAnswer (direct, 3000), impulseAnswer (viaRequest, 3000));
 }

@@ -1,22 +1,13 @@
 #pragma once
 
-// Lends state that the audio thread owns to a control thread for a while, without the
-// audio thread ever waiting.
-//
-// The audio thread brackets each block with enter() / leave(). A control thread that
-// must do long work on the same state (a redesign and pre-roll of a circuit, say) calls
-// run (work): from then on every block that starts finds the state claimed (enter()
-// returns false) and leaves it alone; run() waits only for a block that is inside
-// enter()/leave() at that moment to finish, then runs the work and hands the state
-// back. Claimers on several control threads run one after the other.
-//
-// The two flags form a Dekker-style hand-shake (sequentially consistent stores and
-// loads): a block and a claim can never both believe they own the state. Everything the
-// owner wrote before giving the state up is visible to the next owner (release on the
-// way out, acquire on the way in).
-//
-// Rules: enter()/leave() only on the audio thread, and run() never from inside them (it
-// would wait for itself); work() must not call run() again on the same claim.
+// Lends state the audio thread owns to a control thread for long work (a redesign
+// and pre-roll, say), without the audio thread ever waiting (see docs/threads.md).
+// The audio thread brackets each block with enter()/leave(); enter() is false while a
+// control thread holds the claim, and the block then leaves the state alone. run (work)
+// waits only for a block inside enter()/leave() at that moment; claimers on several
+// threads run one after the other. A Dekker-style hand-shake of two flags (sequentially
+// consistent), so a block and a claim never both own the state; what one owner wrote is
+// visible to the next. Never call run() from inside enter()/leave() or from work().
 
 #include <atomic>
 #include <mutex>

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "effects/dsp/AudioSideClaim.h"
+#include "dsp/threading/AudioSideClaim.h"
 
 using namespace lurio;
 using namespace std::chrono_literals;
