@@ -226,36 +226,11 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     inputMeterDecay = std::exp (-1000.0f / (fsFloat * 200.0f));
     clipHoldStep = (float) n / fsFloat;
 
-    ModuleModel* modules[] = { &gate, &tsStomp, &cbStomp, &ocStomp, &lurioI, &lurioII, &lurioIII, &cabinet, &irLoader, &limiter };
-    for (auto* m : modules)
-        m->setSampleRate (fsFloat);
-    for (auto* m : modules)
-        m->setBlockSize (n, grow);
+    modules.forEachModule ([fsFloat] (ModuleModel& m, ModuleRole, int) { m.setSampleRate (fsFloat); });
+    modules.forEachModule ([n, grow] (ModuleModel& m, ModuleRole, int) { m.setBlockSize (n, grow); });
 
     applyAllParameters (true);
     prepared = true;
-}
-
-ModuleModel* TornavelLurioAudioProcessor::stompForType (int type) noexcept
-{
-    switch (type)
-    {
-        case 0: return &tsStomp;
-        case 1: return &cbStomp;
-        case 2: return &ocStomp;
-        default: return nullptr;
-    }
-}
-
-ModuleModel* TornavelLurioAudioProcessor::ampForType (int type) noexcept
-{
-    switch (type)
-    {
-        case 0: return &lurioI;
-        case 1: return &lurioII;
-        case 2: return &lurioIII;
-        default: return nullptr;
-    }
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept

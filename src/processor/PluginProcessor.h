@@ -9,12 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "amps/LurioModels.h"
-#include "effects/NewAmpIRLoader.h"
-#include "effects/NewAmpLimiter.h"
-#include "effects/OldLurioHesperoneCabinet.h"
-#include "effects/OldNoiseGate.h"
-#include "effects/Stomps.h"
+#include "processor/ChainModules.h"
 #include "processor/ChainRamps.h"
 #include "processor/GuiFlags.h"
 #include "dsp/SampleRateBands.h"
@@ -178,20 +173,21 @@ public:
     const ModelCrossfade& getAmpCrossfade() const noexcept { return ampCrossfade; }
 
     //==========================================================================
-    // The modules, in chain order (exposed for the editor and for tests).
-    OldNoiseGate gate;
-    TSStomp tsStomp;
-    CBStomp cbStomp;
-    OCStomp ocStomp;
-    LurioI lurioI;
-    LurioII lurioII;
-    LurioIII lurioIII;
-    OldLurioHesperoneCabinet cabinet;
-    NewAmpIRLoader irLoader;
-    NewAmpLimiter limiter;
+    // The modules, in chain order (ChainModules.h), and their names in the chain.
+    ChainModules modules;
+    OldNoiseGate& gate = modules.get<OldNoiseGate>();
+    TSStomp& tsStomp = modules.get<TSStomp>();
+    CBStomp& cbStomp = modules.get<CBStomp>();
+    OCStomp& ocStomp = modules.get<OCStomp>();
+    LurioI& lurioI = modules.get<LurioI>();
+    LurioII& lurioII = modules.get<LurioII>();
+    LurioIII& lurioIII = modules.get<LurioIII>();
+    OldLurioHesperoneCabinet& cabinet = modules.get<OldLurioHesperoneCabinet>();
+    NewAmpIRLoader& irLoader = modules.get<NewAmpIRLoader>();
+    NewAmpLimiter& limiter = modules.get<NewAmpLimiter>();
 
-    ModuleModel* stompForType (int type) noexcept;
-    ModuleModel* ampForType (int type) noexcept;
+    // The model of a family (stomp or amp) with a type index; nullptr for none.
+    ModuleModel* modelOf (ModuleRole family, int type) noexcept { return modules.find (family, type); }
 
 private:
     using PresetVersion = statexml::PresetVersion;
@@ -218,10 +214,11 @@ private:
     float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
     int choiceIndex (int index) const noexcept;
     bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
-    void startCrossfade (ModelCrossfade& crossfade, int typeParameter,
-                         ModuleModel* (TornavelLurioAudioProcessor::*model) (int));
-    void runModelStage (ModelCrossfade& crossfade, ModuleModel* (TornavelLurioAudioProcessor::*model) (int),
-                        float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
+    ModelCrossfade& crossfadeOf (ModuleRole family) noexcept { return family == ModuleRole::stomp ? stompCrossfade : ampCrossfade; }
+    void commitModelParameter (ModuleRole family, int moduleIndex);
+    void startCrossfade (ModuleRole family);
+    void applyAllModuleParameters (bool forceAll);
+    void runModelStage (ModuleRole family, float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
 
     std::array<juce::RangedAudioParameter*, numHostParameters> parameters {};
     std::vector<ParameterInfo> parameterInfos;

@@ -164,10 +164,8 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
     }
     inputMeterLevel.store (meter, std::memory_order_relaxed);
 
-    runModelStage (stompCrossfade, &TornavelLurioAudioProcessor::stompForType, L, R, stereo, n,
-                   stompCopyLeft.data(), stompCopyRight.data());
-    runModelStage (ampCrossfade, &TornavelLurioAudioProcessor::ampForType, L, R, stereo, n,
-                   ampCopyLeft.data(), ampCopyRight.data());
+    runModelStage (ModuleRole::stomp, L, R, stereo, n, stompCopyLeft.data(), stompCopyRight.data());
+    runModelStage (ModuleRole::amp, L, R, stereo, n, ampCopyLeft.data(), ampCopyRight.data());
 
     // Cabinet.
     bool wide = stereo;
@@ -253,11 +251,10 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
     return false;
 }
 
-void TornavelLurioAudioProcessor::runModelStage (ModelCrossfade& xf,
-                                                 ModuleModel* (TornavelLurioAudioProcessor::*model) (int),
-                                                 float* L, float* R, bool stereo, int n,
+void TornavelLurioAudioProcessor::runModelStage (ModuleRole family, float* L, float* R, bool stereo, int n,
                                                  float* copyLeft, float* copyRight)
 {
+    ModelCrossfade& xf = crossfadeOf (family);
     const bool active = xf.active;
     if (active)
     {
@@ -266,7 +263,7 @@ void TornavelLurioAudioProcessor::runModelStage (ModelCrossfade& xf,
             copySamples (R, copyRight, n);
     }
 
-    if (auto* current = (this->*model) (xf.currentType))
+    if (auto* current = modelOf (family, xf.currentType))
     {
         if (stereo)
             current->processStereo (L, R, n);
@@ -277,7 +274,7 @@ void TornavelLurioAudioProcessor::runModelStage (ModelCrossfade& xf,
     if (! active)
         return;
 
-    if (auto* pending = (this->*model) (xf.pendingType))
+    if (auto* pending = modelOf (family, xf.pendingType))
     {
         if (stereo)
         {

@@ -4,19 +4,12 @@
 #include "processor/ParameterRouting.h"
 #include "processor/PluginProcessor.h"
 
-#include <cmath>
+#include <algorithm>
 #include <thread>
+#include <type_traits>
 
 namespace lurio
 {
-
-namespace
-{
-float forwardedValue (const ParameterRoute& route, float v) noexcept
-{
-    return route.axis ? std::abs (2.0f * v - 1.0f) : v;
-}
-} // namespace
 
 void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
@@ -64,27 +57,13 @@ void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float valu
     updateRefreshForParameter (getParameterInfoName (index));
 
     const auto& route = parameterRoutes()[(size_t) index];
-    const float v = forwardedValue (route, parameterValue (index));
-    switch (route.target)
+    if (route.kind == RouteKind::module)
     {
-        case RouteTarget::gate:     gate.setParameter (route.moduleIndex, v); break;
-        case RouteTarget::cabinet:  cabinet.setParameter (route.moduleIndex, v); break;
-        case RouteTarget::limiter:  limiter.setParameter (route.moduleIndex, v); break;
-        case RouteTarget::irLoader: irLoader.setParameter (route.moduleIndex, v); break;
-        case RouteTarget::stomps:
-            tsStomp.setParameter (route.moduleIndex, v);
-            cbStomp.setParameter (route.moduleIndex, v);
-            ocStomp.setParameter (route.moduleIndex, v);
-            break;
-        case RouteTarget::amps:
-            lurioI.setParameter (route.moduleIndex, v);
-            lurioII.setParameter (route.moduleIndex, v);
-            lurioIII.setParameter (route.moduleIndex, v);
-            break;
-        case RouteTarget::processor:
-        case RouteTarget::stompType:
-        case RouteTarget::ampType:
-            break;
+        const float v = forwardedValue (route, parameterValue (index));
+        modules.forEachModule ([&] (ModuleModel& m, ModuleRole role, int) {
+            if (role == route.role)
+                m.setParameter (route.moduleIndex, v);
+        });
     }
 
     commitParameterChange (index);
@@ -96,17 +75,19 @@ void TornavelLurioAudioProcessor::commitParameterChange (int index)
         return;
 
     const auto& route = parameterRoutes()[(size_t) index];
-    switch (route.target)
+    switch (route.kind)
     {
-        case RouteTarget::gate:      gate.commitParameter (route.moduleIndex); break;
-        case RouteTarget::cabinet:   cabinet.commitParameter (route.moduleIndex); break;
-        case RouteTarget::limiter:   limiter.commitParameter (route.moduleIndex); break;
-        case RouteTarget::irLoader:  irLoader.commitParameter (route.moduleIndex); break;
-        case RouteTarget::stomps:    commitStompParameter (route.moduleIndex); break;
-        case RouteTarget::amps:      commitAmpParameter (route.moduleIndex); break;
-        case RouteTarget::stompType: startStompCrossfade(); break;
-        case RouteTarget::ampType:   startAmpCrossfade(); break;
-        case RouteTarget::processor: break;
+        case RouteKind::module:
+            if (isModelFamily (route.role))
+                commitModelParameter (route.role, route.moduleIndex);
+            else
+                modules.forEachModule ([&] (ModuleModel& m, ModuleRole role, int) {
+                    if (role == route.role)
+                        m.commitParameter (route.moduleIndex);
+                });
+            break;
+        case RouteKind::modelType: startCrossfade (route.role); break;
+        case RouteKind::processor: break;
     }
 
     switch (route.flag)
@@ -120,27 +101,31 @@ void TornavelLurioAudioProcessor::commitParameterChange (int index)
     }
 }
 
+void TornavelLurioAudioProcessor::commitModelParameter (ModuleRole family, int moduleIndex)
+{
+    if (auto* model = modelOf (family, crossfadeOf (family).selectedType()))
+        model->commitParameter (moduleIndex);
+}
+
 void TornavelLurioAudioProcessor::commitStompParameter (int moduleIndex)
 {
-    if (auto* stomp = stompForType (stompCrossfade.selectedType()))
-        stomp->commitParameter (moduleIndex);
+    commitModelParameter (ModuleRole::stomp, moduleIndex);
 }
 
 void TornavelLurioAudioProcessor::commitAmpParameter (int moduleIndex)
 {
-    if (auto* amp = ampForType (ampCrossfade.selectedType()))
-        amp->commitParameter (moduleIndex);
+    commitModelParameter (ModuleRole::amp, moduleIndex);
 }
 
-void TornavelLurioAudioProcessor::startCrossfade (ModelCrossfade& crossfade, int typeParameter,
-                                                  ModuleModel* (TornavelLurioAudioProcessor::*model) (int))
+void TornavelLurioAudioProcessor::startCrossfade (ModuleRole family)
 {
     if (! prepared)
         return;
-    const int t = choiceIndex (typeParameter);
+    auto& crossfade = crossfadeOf (family);
+    const int t = choiceIndex (typeParameterOf (family));
     if (t == crossfade.selectedType())
         return;
-    if (auto* incoming = (this->*model) (t))
+    if (auto* incoming = modelOf (family, t))
     {
         incoming->prepare();
         incoming->applyAllParameters();
@@ -151,12 +136,12 @@ void TornavelLurioAudioProcessor::startCrossfade (ModelCrossfade& crossfade, int
 
 void TornavelLurioAudioProcessor::startStompCrossfade()
 {
-    startCrossfade (stompCrossfade, param::fxType, &TornavelLurioAudioProcessor::stompForType);
+    startCrossfade (ModuleRole::stomp);
 }
 
 void TornavelLurioAudioProcessor::startAmpCrossfade()
 {
-    startCrossfade (ampCrossfade, param::ampType, &TornavelLurioAudioProcessor::ampForType);
+    startCrossfade (ModuleRole::amp);
 }
 
 void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
@@ -170,88 +155,49 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
     const float inputTarget = value (param::inputVol) * 2.0f;
     inputMeterLevel.store (0.0f, std::memory_order_relaxed);
 
-    // 2. Gate, channels always gated independently.
-    gate.prepare();
-    gate.setParameter (1, 0.0f);
-    gate.setParameter (0, value (param::gateOn));
-    gate.setParameter (2, value (param::gateThr));
-    gate.setParameter (3, value (param::gateAtt));
-    gate.setParameter (4, value (param::gateDec));
-    gate.applyAllParameters();
-
-    // 3-4. Stomps: the selected one (or all) re-prepared and given its settings.
-    const int stompType = choiceIndex (param::fxType);
-    stompCrossfade.requestReset (stompType);
-    for (int t = 0; t < 3; ++t)
-    {
-        if (! forceAll && t != stompType)
-            continue;
-        auto* stomp = stompForType (t);
-        stomp->prepare();
-        // The switch too: a stomp's own default is on, and before the first change of
-        // fxOn it would otherwise play while the parameter says off.
-        stomp->setParameter (0, value (param::fxOn));
-        stomp->setParameter (1, value (param::fxDrive));
-        stomp->setParameter (2, value (param::fxTone));
-        stomp->setParameter (3, value (param::fxLevel));
-        stomp->applyAllParameters();
-    }
-
-    // 5-6. Amplifiers.
-    const int ampType = choiceIndex (param::ampType);
-    ampCrossfade.requestReset (ampType);
-    for (int t = 0; t < 3; ++t)
-    {
-        if (! forceAll && t != ampType)
-            continue;
-        auto* amp = ampForType (t);
-        amp->prepare();
-        amp->setParameter (0, value (param::ampOn));
-        amp->setParameter (1, value (param::ampChannel));
-        amp->setParameter (2, value (param::ampGain));
-        amp->setParameter (3, value (param::ampLow));
-        amp->setParameter (4, value (param::ampMid));
-        amp->setParameter (5, value (param::ampHigh));
-        amp->setParameter (6, value (param::ampMaster));
-        amp->setParameter (7, value (param::hiq));
-        amp->applyAllParameters();
-    }
-
-    // 7. Cabinet: always on; module indices 1..20 in order, then the mono-build gain.
-    cabinet.prepare();
-    cabinet.setParameter (0, 1.0f);
-    {
-        std::array<int, 21> hostForModuleIndex {};
-        const auto& routes = parameterRoutes();
-        for (int i = 0; i < numHostParameters; ++i)
-            if (routes[(size_t) i].target == RouteTarget::cabinet)
-                hostForModuleIndex[(size_t) routes[(size_t) i].moduleIndex] = i;
-        for (int m = 1; m <= 20; ++m)
-        {
-            const int host = hostForModuleIndex[(size_t) m];
-            cabinet.setParameter (m, forwardedValue (routes[(size_t) host], value (host)));
-        }
-    }
-    cabinet.setParameter (21, 0.5f);
-    cabinet.applyAllParameters();
-
-    // 8. Impulse-response loader.
-    irLoader.prepare();
-    irLoader.setParameter (0, value (param::autoResample));
-    irLoader.setTextParameter (0, currentTexts[0]);
-    irLoader.applyAllParameters();
+    // 2-8, 10. Every module re-prepared and given its settings, in chain order; of the
+    // stomps and amplifiers only the selected one unless forceAll (the family's
+    // crossfade is reset to it, without a fade).
+    applyAllModuleParameters (forceAll);
 
     // 9. Output gain and clip indicator.
     chainJumps.post ({ inputTarget, mixTarget, value (param::outputVol) * 2.0f });
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
 
-    // 10. Limiter.
-    limiter.prepare();
-    limiter.setParameter (0, value (param::limiterOn));
-    limiter.applyAllParameters();
-
     // 11.
     setParameterCommitsEnabled (true);
+}
+
+void TornavelLurioAudioProcessor::applyAllModuleParameters (bool forceAll)
+{
+    for (auto family : { ModuleRole::stomp, ModuleRole::amp })
+        crossfadeOf (family).requestReset (choiceIndex (typeParameterOf (family)));
+
+    modules.forEachSlot ([&] (auto& slot) {
+        using Slot = std::decay_t<decltype (slot)>;
+        auto& module = slot.module;
+        if constexpr (isModelFamily (Slot::role))
+            if (! forceAll && Slot::typeIndex != crossfadeOf (Slot::role).selectedType())
+                return;
+
+        module.prepare();
+        // Every module index a host parameter drives (fxOn too: a stomp's own default is
+        // on, and before the first change of fxOn it would otherwise play while the
+        // parameter says off), and the fixed ones.
+        for (int m = 0; m < module.getNumParameters(); ++m)
+        {
+            const auto source = moduleValueSource (Slot::role, m);
+            if (source.kind == ModuleValueSource::host)
+                module.setParameter (m, forwardedValue (parameterRoutes()[(size_t) source.hostIndex],
+                                                        parameterValue (source.hostIndex)));
+            else if (source.kind == ModuleValueSource::fixed)
+                module.setParameter (m, source.value);
+        }
+        if constexpr (std::is_base_of_v<TextParameterModel, typename Slot::ModuleType>)
+            for (int k = 0; k < std::min (module.getNumTextParameters(), numTextParameters); ++k)
+                module.setTextParameter (k, currentTexts[(size_t) k]);
+        module.applyAllParameters();
+    });
 }
 
 void TornavelLurioAudioProcessor::reapplyAllParameters()

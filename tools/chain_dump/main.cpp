@@ -28,6 +28,8 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -666,14 +668,23 @@ uint64_t fnv1a (const std::vector<float>& data)
     return h;
 }
 
+template <typename Module, typename = void>
+struct HasTimer : std::false_type
+{
+};
+
+template <typename Module>
+struct HasTimer<Module, std::void_t<decltype (std::declval<Module&>().tickTimerForTest())>> : std::true_type
+{
+};
+
+// Every module's 10 ms timer, in chain order.
 void tickTimers (TornavelLurioAudioProcessor& p)
 {
-    p.tsStomp.tickTimerForTest();
-    p.cbStomp.tickTimerForTest();
-    p.ocStomp.tickTimerForTest();
-    p.lurioI.tickTimerForTest();
-    p.lurioII.tickTimerForTest();
-    p.lurioIII.tickTimerForTest();
+    p.modules.forEachSlot ([] (auto& slot) {
+        if constexpr (HasTimer<std::decay_t<decltype (slot.module)>>::value)
+            slot.module.tickTimerForTest();
+    });
 }
 
 std::vector<float> render (const Case& k, const IrFiles& irs)
