@@ -139,6 +139,17 @@ void PartitionedConvolver::resetProcessing() noexcept
         std::memset (channel->active, 0, sizeof (float) * count);
 }
 
+void PartitionedConvolver::clearHistory() noexcept
+{
+    blockCounter = 0;
+    readPosition = 0;
+    inputCount = 0;
+    // Per channel the ring and the five work buffers follow each other in storage.
+    const size_t count = ((size_t) numSpectra + 5) * (size_t) fftSize;
+    for (Channel* channel : { &left, &right })
+        std::memset (channel->ring, 0, sizeof (float) * count);
+}
+
 void PartitionedConvolver::loadImpulseLeft (const float* response, int offset) noexcept
 {
     loadImpulse (left, response, offset);

@@ -47,6 +47,9 @@ public:
     // active spectra) but keeps the pending spectra, so a response loaded meanwhile is
     // still there for the next commit. Audio thread.
     void resetProcessing() noexcept;
+    // Rewinds and zeroes what the input has left (input, ring, output) and keeps both
+    // responses: the engine goes on as if it had heard silence so far. Audio thread.
+    void clearHistory() noexcept;
 
     // Fill one channel's pending spectra from response[offset .. offset + P*N/2 - 1];
     // the array must hold that many samples. Audio keeps the active set meanwhile.

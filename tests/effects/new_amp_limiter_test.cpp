@@ -109,23 +109,6 @@ TEST (NewAmpLimiter, LoudStereoNeverPassesTheCeilingAndSharesTheGain)
     }
 }
 
-TEST (NewAmpLimiter, OffLeavesTheBlockBitExact)
-{
-    PreparedLimiter p (44100.0f, false);
-    std::vector<float> l (512), r (512);
-    for (int i = 0; i < 512; ++i)
-    {
-        l[(size_t) i] = 5.0f * std::sin ((float) i);
-        r[(size_t) i] = -3.0f + 0.01f * (float) i;
-    }
-    r[9] = std::numeric_limits<float>::infinity();
-    const auto refL = l, refR = r;
-    p.limiter.processStereo (l.data(), r.data(), 512);
-    p.limiter.processMono (l.data(), 512);
-    EXPECT_EQ (std::memcmp (l.data(), refL.data(), sizeof (float) * 512), 0);
-    EXPECT_EQ (std::memcmp (r.data(), refR.data(), sizeof (float) * 512), 0);
-}
-
 TEST (NewAmpLimiter, SwitchedBackOnResumesFromTheStoredRings)
 {
     // While off the rings keep their content: the first W - 1 samples after

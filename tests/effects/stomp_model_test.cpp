@@ -257,22 +257,6 @@ TYPED_TEST (StompModelTest, OnRunsTheCircuitOncePerSampleAtFactorOne)
     }
 }
 
-TYPED_TEST (StompModelTest, OffPassesEverySampleBitExactly)
-{
-    this->prepare (44100.0f, false);
-    EXPECT_EQ (StompBypassState::Off, this->stomp.getBypassState());
-    std::vector<float> in = sine (64);
-    in[3] = -0.0f;
-    in[4] = std::numeric_limits<float>::quiet_NaN();
-    in[5] = std::numeric_limits<float>::infinity();
-    in[6] = std::numeric_limits<float>::denorm_min();
-    EXPECT_TRUE (bitEqual (in, this->runMono (in)));
-    auto l = in, r = in;
-    this->stomp.processStereo (l.data(), r.data(), 64);
-    EXPECT_TRUE (bitEqual (in, l));
-    EXPECT_TRUE (bitEqual (in, r));
-}
-
 TYPED_TEST (StompModelTest, SwitchFadeLengthByRate)
 {
     const struct { float fs; int length; } cases[] = {

@@ -50,6 +50,9 @@ void ThreeStageConvolver::clearState() noexcept
     historyRightLow = {};
     historyLeftHigh = {};
     historyRightHigh = {};
+    // The engines' input too: after it nothing heard before (NaN, say) comes out again.
+    for (auto* engine : { &engine128, &engine1024, &engine256, &engine2048 })
+        engine->clearHistory();
 }
 
 void ThreeStageConvolver::initialise()

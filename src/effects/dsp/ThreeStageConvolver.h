@@ -49,7 +49,7 @@ public:
 
     // The owner's clearState, initialise and prepare. They touch state the audio
     // thread uses, so they are called only while no convolve call is running.
-    void clearState() noexcept;   // input histories
+    void clearState() noexcept;   // what the input left: histories, the engines' input (not the response)
     void initialise();            // response and direct taps zeroed, pending build dropped
     void prepare();               // clearState, initialise, then every engine reset
 
@@ -61,7 +61,7 @@ public:
 
     // For owners whose clearState and prepare may run while blocks are processed: the
     // audio thread acts on these at the start of its next convolve call.
-    // requestClearState: the input histories are cleared. requestReset: a build not
+    // requestClearState: what clearState clears. requestReset: a build not
     // taken yet is dropped at once; the audio side then clears what prepare clears on
     // its side (input histories, direct taps, the engines' running state and active
     // responses) before it takes any later build. The engines' pending spectra are

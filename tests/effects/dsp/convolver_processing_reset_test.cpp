@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "dsp/PartitionedConvolver.h"
@@ -120,4 +121,28 @@ TEST (ThreeStageConvolverReset, ClearRequestActsAtTheNextBlockLikeClearState)
     direct.clearState();
     viaRequest.requestClearState();
     EXPECT_EQ (impulseAnswer (direct, 3000), impulseAnswer (viaRequest, 3000));
+}
+
+// What the input left goes, the response stays: after NaN and infinite input and a
+// clear, the convolver answers as one that never heard them.
+TEST (ThreeStageConvolverReset, ClearStateForgetsWhatTheInputLeftAndKeepsTheResponse)
+{
+    for (float rate : { 48000.0f, 96000.0f })
+    {
+        const auto h = decaying (8192, 0.7f);
+        ThreeStageConvolver heard, fresh;
+        for (auto* c : { &heard, &fresh })
+        {
+            c->setSampleRate (rate);
+            c->prepare();
+            c->loadResponse (h.data(), nullptr, 8192);
+        }
+        std::vector<float> bad (5000, 1.0e30f);
+        for (size_t i = 0; i < bad.size(); i += 3)
+            bad[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        heard.convolveMono (bad.data(), 5000);
+        heard.clearState();
+        fresh.convolveMono (bad.data(), 0); // takes its build too
+        EXPECT_EQ (impulseAnswer (fresh, 12000), impulseAnswer (heard, 12000)) << rate;
+    }
 }

@@ -1,0 +1,229 @@
+// The contract every module of the chain keeps, checked over the chain's one list of
+// modules (ChainModules): a module added there is tested here without a change.
+//
+//   - silence in gives silence out once prepared;
+//   - after NaN, infinite and huge input, a reset leaves the output finite;
+//   - switched off, a block comes out bit for bit as it went in;
+//   - prepared at any rate from 44.1 to 192 kHz and any block size from 1 to 4096, a
+//     full-scale input gives a bounded, finite output, blocks longer than the prepared
+//     size included;
+//   - processing allocates nothing.
+//
+// Every check runs the stereo and the mono path. What is particular to one module is
+// tested in that module's own file.
+
+#include <gtest/gtest.h>
+#include "JuceGtest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dsp/WavTestFiles.h"
+#include "processor/ChainModules.h"
+
+namespace lurio
+{
+namespace
+{
+template <class Chain>
+struct ModuleTypesOf;
+
+template <class... Slots>
+struct ModuleTypesOf<ModuleChain<Slots...>>
+{
+    using type = ::testing::Types<typename Slots::ModuleType...>;
+};
+
+using ChainModuleTypes = ModuleTypesOf<ChainModules>::type;
+
+struct ModuleNames
+{
+    template <class Module>
+    static std::string GetName (int)
+    {
+        Module m;
+        std::string name = m.getName();
+        name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+        return name + (std::is_same_v<Module, LurioII> ? "_II" : std::is_same_v<Module, LurioIII> ? "_III" : "");
+    }
+};
+
+// An impulse response for the modules that need a file to be on.
+const std::string& responseFile()
+{
+    static testing::TempFolder folder;
+    static const std::string path = [] {
+        std::vector<double> h (600);
+        for (size_t i = 0; i < h.size(); ++i)
+            h[i] = std::exp (-0.01 * (double) i) * (i % 2 == 0 ? 0.8 : -0.5);
+        return folder.write ("response.wav", testing::makeWavOf (h, 1, 48000));
+    }();
+    return path;
+}
+
+enum class Layout { stereo, mono };
+const Layout layouts[] = { Layout::stereo, Layout::mono };
+
+const char* nameOf (Layout l)
+{
+    return l == Layout::stereo ? "stereo" : "mono";
+}
+
+// A module prepared as the processor prepares it: rate, block size, prepare, its
+// settings (on or off), applyAllParameters.
+template <class Module>
+std::unique_ptr<Module> prepared (float rate, int blockSize, bool on)
+{
+    auto m = std::make_unique<Module>();
+    m->setSampleRate (rate);
+    m->setBlockSize (blockSize, true);
+    m->prepare();
+    m->setParameter (0, on ? 1.0f : 0.0f);
+    if constexpr (std::is_base_of_v<TextParameterModel, Module>)
+        m->setTextParameter (0, on ? juce::String (responseFile()) : juce::String());
+    m->applyAllParameters();
+    return m;
+}
+
+// Runs the signal through in blocks of blockSize, in place.
+template <class Module>
+void run (Module& m, Layout layout, std::vector<float>& left, std::vector<float>& right, int blockSize)
+{
+    for (size_t pos = 0; pos < left.size(); pos += (size_t) blockSize)
+    {
+        const int n = (int) std::min<size_t> ((size_t) blockSize, left.size() - pos);
+        if (layout == Layout::stereo)
+            m.processStereo (left.data() + pos, right.data() + pos, n);
+        else
+            m.processMono (left.data() + pos, n);
+    }
+}
+
+// A full-scale test signal: a chord with a little noise, |x| <= 1.
+std::vector<float> playing (size_t n, double rate, int channel)
+{
+    std::vector<float> x (n);
+    uint32_t s = 12345u + (uint32_t) channel;
+    for (size_t i = 0; i < n; ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        const double t = (double) i / rate;
+        const double v = 0.45 * std::sin (6.283185307 * 110.0 * t + channel) + 0.3 * std::sin (6.283185307 * 331.0 * t)
+                         + 0.15 * std::sin (6.283185307 * 2500.0 * t) + 0.1 * ((double) (s >> 8) / 8388608.0 - 1.0);
+        x[i] = (float) v;
+    }
+    return x;
+}
+
+float peakOf (const std::vector<float>& x, size_t from = 0)
+{
+    float peak = 0.0f;
+    for (size_t i = from; i < x.size(); ++i)
+        peak = std::max (peak, std::isfinite (x[i]) ? std::abs (x[i]) : std::numeric_limits<float>::infinity());
+    return peak;
+}
+
+// The largest magnitude of the processed channels (NaN and infinity count as infinite).
+float peakOut (Layout layout, const std::vector<float>& left, const std::vector<float>& right, size_t from = 0)
+{
+    return std::max (peakOf (left, from), layout == Layout::stereo ? peakOf (right, from) : 0.0f);
+}
+
+// Silence: the filters' anti-denormal offsets may leave residues, never more than this.
+constexpr float silenceBound = 1.0e-15f;
+// A full-scale input stays within this (24 dB above full scale: the loader's response
+// above adds up to a gain of about 4).
+constexpr float outputBound = 16.0f;
+
+template <class Module>
+class ModuleContract : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE (ModuleContract, ChainModuleTypes, ModuleNames);
+
+TYPED_TEST (ModuleContract, SilenceInGivesSilenceOut)
+{
+    for (auto layout : layouts)
+    {
+        SCOPED_TRACE (nameOf (layout));
+        auto m = prepared<TypeParam> (48000.0f, 256, true);
+        std::vector<float> l (48000, 0.0f), r (48000, 0.0f);
+        run (*m, layout, l, r, 256);
+        EXPECT_LE (peakOut (layout, l, r), silenceBound);
+    }
+}
+
+TYPED_TEST (ModuleContract, OffLeavesTheBlockBitExact)
+{
+    auto m = prepared<TypeParam> (44100.0f, 128, false);
+    auto l = playing (1000, 44100.0, 0), r = playing (1000, 44100.0, 1);
+    l[3] = -0.0f;
+    l[4] = std::numeric_limits<float>::quiet_NaN();
+    r[5] = std::numeric_limits<float>::infinity();
+    l[6] = std::numeric_limits<float>::denorm_min();
+    r[7] = 1.0e30f;
+    const auto inL = l, inR = r;
+    run (*m, Layout::stereo, l, r, 128);
+    EXPECT_EQ (0, std::memcmp (l.data(), inL.data(), l.size() * sizeof (float)));
+    EXPECT_EQ (0, std::memcmp (r.data(), inR.data(), r.size() * sizeof (float)));
+    run (*m, Layout::mono, l, r, 128);
+    EXPECT_EQ (0, std::memcmp (l.data(), inL.data(), l.size() * sizeof (float)));
+}
+
+// NaN, infinities, values near the float limit and a signal a million times too loud;
+// then reset(): what comes out afterwards is finite and bounded from the first sample.
+TYPED_TEST (ModuleContract, BadInputThenResetLeavesTheOutputFinite)
+{
+    for (auto layout : layouts)
+    {
+        SCOPED_TRACE (nameOf (layout));
+        auto m = prepared<TypeParam> (48000.0f, 256, true);
+        auto l = playing (9000, 48000.0, 0), r = playing (9000, 48000.0, 1);
+        for (size_t i = 0; i < l.size(); i += 7)
+        {
+            l[i] = i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f;
+            r[i] = i % 2 == 0 ? -std::numeric_limits<float>::infinity() : -3.0e38f;
+        }
+        for (size_t i = 4500; i < l.size(); ++i)
+        {
+            l[i] *= 1.0e6f;
+            r[i] *= 1.0e6f;
+        }
+        run (*m, layout, l, r, 256);
+
+        m->reset();
+        auto after = playing (24000, 48000.0, 0), afterR = playing (24000, 48000.0, 1);
+        run (*m, layout, after, afterR, 256);
+        EXPECT_LE (peakOut (layout, after, afterR), outputBound);
+    }
+}
+
+TYPED_TEST (ModuleContract, EveryRateAndBlockSizeStaysBounded)
+{
+    for (float rate : { 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
+        for (int blockSize : { 1, 7, 64, 512, 4096 })
+            for (auto layout : layouts)
+            {
+                SCOPED_TRACE (std::to_string (rate) + " Hz, blocks of " + std::to_string (blockSize) + ", "
+                              + nameOf (layout));
+                auto m = prepared<TypeParam> (rate, blockSize, true);
+                const size_t n = (size_t) std::max (3 * blockSize + 5, (int) (rate * 0.05f));
+                auto l = playing (n, rate, 0), r = playing (n, rate, 1);
+                run (*m, layout, l, r, blockSize);
+                EXPECT_LE (peakOut (layout, l, r), outputBound);
+                // Blocks longer than the prepared size.
+                l = playing (n, rate, 0);
+                r = playing (n, rate, 1);
+                run (*m, layout, l, r, 3 * blockSize + 1);
+                EXPECT_LE (peakOut (layout, l, r), outputBound);
+            }
+}
+
+} // namespace
+} // namespace lurio
