@@ -87,6 +87,10 @@ TEST (AudioSideClaim, AudioAndClaimersNeverOverlap)
                 claim.leave();
             }
     });
+    // The claimers start once the audio side is running (a loaded machine may start
+    // its thread late), so the two sides really contend.
+    while (audioAdds.load() == 0)
+        std::this_thread::yield();
     std::vector<std::thread> controls;
     for (int t = 0; t < 3; ++t)
         controls.emplace_back ([&] {
