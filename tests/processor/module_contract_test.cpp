@@ -7,7 +7,7 @@
 //   - prepared at any rate from 44.1 to 192 kHz and any block size from 1 to 4096, a
 //     full-scale input gives a bounded, finite output, blocks longer than the prepared
 //     size included;
-//   - processing allocates nothing.
+//   - processing allocates nothing, also on bad input and while the switch fades.
 //
 // Every check runs the stereo and the mono path. What is particular to one module is
 // tested in that module's own file.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dsp/WavTestFiles.h"
+#include "processor/AllocationCounter.h"
 #include "processor/ChainModules.h"
 
 namespace lurio
@@ -223,6 +224,32 @@ TYPED_TEST (ModuleContract, EveryRateAndBlockSizeStaysBounded)
                 run (*m, layout, l, r, 3 * blockSize + 1);
                 EXPECT_LE (peakOut (layout, l, r), outputBound);
             }
+}
+
+// Blocks of the prepared size and longer, bad input, and the switch fading out and back
+// in (switched between blocks, as the control side does).
+TYPED_TEST (ModuleContract, ProcessingAllocatesNothing)
+{
+    for (auto layout : layouts)
+    {
+        SCOPED_TRACE (nameOf (layout));
+        auto m = prepared<TypeParam> (48000.0f, 256, true);
+        auto l = playing (4 * 256, 48000.0, 0), r = playing (4 * 256, 48000.0, 1);
+        l[100] = std::numeric_limits<float>::quiet_NaN();
+        r[200] = 1.0e30f;
+        for (int round = 0; round < 6; ++round)
+        {
+            if (round == 2 || round == 4)
+            {
+                m->setParameter (0, round == 2 ? 0.0f : 1.0f);
+                m->commitParameter (0);
+            }
+            auto inL = l, inR = r;
+            const int blockSize = round % 2 == 0 ? 256 : 3 * 256 + 1;
+            EXPECT_EQ (0, testing::allocationsDuring ([&] { run (*m, layout, inL, inR, blockSize); }))
+                << "round " << round;
+        }
+    }
 }
 
 } // namespace

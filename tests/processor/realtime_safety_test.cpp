@@ -2,103 +2,16 @@
 // on this thread is counted, across layouts, oversampling choices, model switches,
 // bypass fades and blocks longer than the prepared size.
 //
-// How allocations are seen:
-// - In a plain build this file replaces every form of the global operator new and
-//   delete (plain, array, nothrow, aligned, sized) for the whole test program, so
-//   whatever form an allocation takes it is counted, and it is always released by the
-//   matching replacement (all of them go through malloc/free).
-// - A sanitizer run-time defines these operators itself (and checks that each
-//   allocation is released by the matching form), so in a sanitizer build the
-//   operators are left alone and the allocator's hook counts instead. It sees malloc,
-//   calloc and realloc as well.
+// How allocations are seen: see AllocationCounter.h.
 
+#include "processor/AllocationCounter.h"
 #include "processor/ProcessorFixture.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define LURIO_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define LURIO_SANITIZER_ALLOCATOR 1
- #endif
-#endif
-
-#if LURIO_SANITIZER_ALLOCATOR
- #include <sanitizer/allocator_interface.h>
-#endif
-
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationsWhileCounting { 0 };
-
-void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
-}
-
-#if LURIO_SANITIZER_ALLOCATOR
-void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
-void onRelease (const volatile void*) {}
-
-// Installed before main, for the whole program; the hook only counts on a thread
-// that has switched counting on.
-const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
-#endif
-} // namespace
-
-#if ! LURIO_SANITIZER_ALLOCATOR
-namespace
-{
-// nullptr when out of memory.
-void* allocate (std::size_t size, std::size_t alignment) noexcept
-{
-    noteAllocation();
-    if (size == 0)
-        size = 1;
-    if (alignment <= alignof (std::max_align_t))
-        return std::malloc (size);
-    void* p = nullptr;
-    return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
-}
-
-void* allocateOrThrow (std::size_t size, std::size_t alignment)
-{
-    if (void* p = allocate (size, alignment))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size, 0); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size, 0); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size, 0); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size, 0); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-#endif
 
 using namespace lurio;
 
@@ -107,11 +20,7 @@ namespace
 int allocationsDuring (TornavelLurioAudioProcessor& p, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
-    allocationsWhileCounting = 0;
-    countingAllocations = true;
-    p.processBlock (buffer, midi);
-    countingAllocations = false;
-    return allocationsWhileCounting.load();
+    return lurio::testing::allocationsDuring ([&] { p.processBlock (buffer, midi); });
 }
 
 void fillSine (juce::AudioBuffer<float>& buffer, int offset)
@@ -169,17 +78,14 @@ TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
     };
     for (const auto& form : forms)
     {
-        allocationsWhileCounting = 0;
+        lurio::testing::resetAllocationCount();
         form.allocateAndRelease();
-        EXPECT_EQ (allocationsWhileCounting.load(), 0) << form.name << " counted while counting was off";
+        EXPECT_EQ (lurio::testing::allocationsCounted(), 0) << form.name << " counted while counting was off";
 
-        countingAllocations = true;
-        form.allocateAndRelease();
-        countingAllocations = false;
-        EXPECT_EQ (allocationsWhileCounting.load(), 1) << form.name;
+        EXPECT_EQ (lurio::testing::allocationsDuring (form.allocateAndRelease), 1) << form.name;
     }
 #if LURIO_SANITIZER_ALLOCATOR
-    EXPECT_EQ (hooksInstalled, 1);
+    EXPECT_TRUE (lurio::testing::allocationHookInstalled());
 #endif
 }
 
