@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "effects/dsp/CabinetIrTable.h"
-#include "tools/ResponseSpectrum.h"
+#include "spectrum/Spectrum.h"
 
 using namespace lurio;
-using lurio::testing::Spectrum;
+using lurio::tools::Spectrum;
 using Table = CabinetIrTable;
 
 namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Spectrum.h"
+#include "spectrum/Spectrum.h"
 
 namespace cabinet_table
 {
@@ -31,7 +31,7 @@ ResponseMeasures measure (const float* response, int length, double sampleRate)
             break;
         }
 
-    const auto spectrum = magnitudeSpectrum (h.data(), length, length);
+    const auto spectrum = lurio::tools::magnitudeSpectrum (h.data(), length, length);
     const double top = *std::max_element (spectrum.begin(), spectrum.end());
     double above = 0.0;
     for (size_t k = 0; k < spectrum.size(); ++k)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/dsp/CabinetResponseBuilder.h"
-#include "tools/ResponseSpectrum.h"
+#include "spectrum/Spectrum.h"
 
 using namespace lurio;
 using Table = CabinetIrTable;
@@ -159,13 +159,13 @@ TEST (CabinetConversion, ConvertedResponsesKeepTheirSound)
     // stays within half a decibel (the conversion scales by the rate ratio), and
     // the anti-alias filtering leaves the band above 20 kHz quiet.
     const float* source = Table::response (13, 2);
-    const lurio::testing::Spectrum original (source, n, Table::sampleRate);
+    const lurio::tools::Spectrum original (source, n, Table::sampleRate);
     for (float rate : { 44100.0f, 48000.0f, 88200.0f, 176400.0f, 192000.0f })
     {
         auto work = copyOf (source);
         std::vector<float> out ((size_t) n);
         convertCabinetResponse (work.data(), rate, out.data());
-        const lurio::testing::Spectrum converted (out.data(), n, rate);
+        const lurio::tools::Spectrum converted (out.data(), n, rate);
         for (double hz : { 100.0, 300.0, 1000.0, 2500.0, 4000.0, 6000.0 })
             EXPECT_NEAR (20.0 * std::log10 (original.at (hz)), 20.0 * std::log10 (converted.at (hz)), 0.5)
                 << rate << " at " << hz;

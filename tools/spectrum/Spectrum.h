@@ -1,22 +1,26 @@
 #pragma once
 
-// Spectral measures of impulse responses for tests: a plain radix-2 FFT in double
-// precision, band energies, spectral centroid.
+// Magnitude spectra of responses for the tests and the build-time tools: a plain
+// radix-2 FFT in double precision, band energies and the spectral centroid. Not for
+// the plug-in, whose convolution has its own FFT layer (dsp/RealFft.h).
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <utility>
 #include <vector>
 
-namespace lurio::testing
+namespace lurio::tools
 {
 
-// |H(k)| for k = 0 .. n/2 of the first `length` samples zero-padded to n (a power of two).
-inline std::vector<double> magnitudeSpectrum (const float* h, int length, int n)
+// |X(k)| for k = 0 .. n/2 of the first `length` samples, zero-padded to n (a power of two).
+template <typename Sample>
+std::vector<double> magnitudeSpectrum (const Sample* x, int length, int n)
 {
+    constexpr double pi = 3.14159265358979323846;
     std::vector<std::complex<double>> a ((size_t) n);
     for (int i = 0; i < length && i < n; ++i)
-        a[(size_t) i] = h[i];
+        a[(size_t) i] = (double) x[i];
     for (size_t i = 1, j = 0; i < (size_t) n; ++i)
     {
         size_t bit = (size_t) n >> 1;
@@ -30,7 +34,7 @@ inline std::vector<double> magnitudeSpectrum (const float* h, int length, int n)
         for (size_t start = 0; start < (size_t) n; start += len)
             for (size_t k = 0; k < len / 2; ++k)
             {
-                const auto w = std::polar (1.0, -2.0 * M_PI * (double) k / (double) len);
+                const auto w = std::polar (1.0, -2.0 * pi * (double) k / (double) len);
                 const auto u = a[start + k], v = a[start + k + len / 2] * w;
                 a[start + k] = u + v;
                 a[start + k + len / 2] = u - v;
@@ -41,13 +45,14 @@ inline std::vector<double> magnitudeSpectrum (const float* h, int length, int n)
     return m;
 }
 
-// A spectrum together with its bin spacing.
+// A response's spectrum together with its bin spacing.
 struct Spectrum
 {
     std::vector<double> magnitude;
     double binHz;
 
-    Spectrum (const float* h, int length, double sampleRate, int n = 8192)
+    template <typename Sample>
+    Spectrum (const Sample* h, int length, double sampleRate, int n = 8192)
         : magnitude (magnitudeSpectrum (h, length, n)), binHz (sampleRate / n)
     {
     }
@@ -105,4 +110,4 @@ struct Spectrum
     double at (double hz) const { return magnitude[(size_t) std::lround (hz / binHz)]; }
 };
 
-} // namespace lurio::testing
+} // namespace lurio::tools
