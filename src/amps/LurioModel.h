@@ -25,10 +25,12 @@
 namespace lurio
 {
 
+// clang-format off
 inline constexpr ModuleParameterSpec ampParameterTable[] = {
     { "OnBypass", 1.0f }, { "Channel", 0.0f }, { "Gain", 0.5f }, { "Low", 0.5f },
     { "Mid", 0.5f },      { "High", 0.5f },    { "Master", 0.5f }, { "Oversampling", 0.0f },
 };
+// clang-format on
 
 // Bypass and oversampling fade states of an amplifier model.
 enum class AmpBypassState : int

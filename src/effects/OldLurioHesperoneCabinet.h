@@ -19,6 +19,7 @@
 namespace lurio
 {
 
+// clang-format off
 inline constexpr ModuleParameterSpec cabinetParameterTable[] = {
     { "OnBypass", 1.0f },     { "StereoOn", 0.0f },     { "CabOnA", 1.0f },       { "CabTypeA", 0.0f },
     { "MicTypeA", 0.0f },     { "MicPhaseOnA", 0.0f },  { "MicAngledOnA", 0.0f }, { "MicAxisA", 0.0f },
@@ -27,6 +28,7 @@ inline constexpr ModuleParameterSpec cabinetParameterTable[] = {
     { "MicAxisB", 0.0f },     { "MicDistanceB", 0.0f }, { "MicPanningB", 0.5f },  { "MicVolumeB", 0.5f },
     { "MicMixAB", 0.5f },     { "MicVolumeAB", 0.5f },
 };
+// clang-format on
 
 class OldLurioHesperoneCabinet : public ConvolutionModuleFrame
 {

@@ -17,9 +17,11 @@
 namespace lurio
 {
 
+// clang-format off
 inline constexpr ModuleParameterSpec gateParameterTable[] = {
     { "OnBypass", 1.0f }, { "LinkOn", 0.0f }, { "Threshold", 0.0f }, { "Attack", 0.1f }, { "Decay", 0.1f },
 };
+// clang-format on
 
 class OldNoiseGate : public CrossfadedModule
 {

@@ -41,9 +41,11 @@
 namespace lurio
 {
 
+// clang-format off
 inline constexpr ModuleParameterSpec stompParameterTable[] = {
     { "OnBypass", 1.0f }, { "Drive", 0.5f }, { "Tone", 0.5f }, { "Level", 0.5f }, { "Oversampling", 0.0f },
 };
+// clang-format on
 
 enum class StompBypassState : int
 {

@@ -9,6 +9,7 @@ using K = RouteKind;
 using R = ModuleRole;
 using F = RouteFlag;
 
+// clang-format off
 const std::array<ParameterRoute, numHostParameters> routes { {
     { K::processor },                              // bypass
     { K::processor },                              // inChannel
@@ -55,6 +56,7 @@ const std::array<ParameterRoute, numHostParameters> routes { {
     { K::module, R::limiter, 0 },                  // limiterOn
     { K::module, R::irLoader, 0 },                 // autoResample
 } };
+// clang-format on
 
 // Module parameters no host parameter drives.
 struct FixedModuleValue

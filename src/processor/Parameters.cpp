@@ -11,6 +11,7 @@ constexpr const char* micChoices = "Dynamic 57|Dynamic 441|Condenser 1|Ribbon 1"
 
 using K = ParameterKind;
 
+// clang-format off
 const std::array<ParameterDescription, numHostParameters> table { {
     { "TLuo_000000", "bypass",       K::Bool,   1.0f,     nullptr },
     { "TLuo_000010", "inChannel",    K::Choice, 0.0f,     "Input L|Input R|Sum L+R|Stereo" },
@@ -57,6 +58,7 @@ const std::array<ParameterDescription, numHostParameters> table { {
     { "TLuo_000420", "limiterOn",    K::Bool,   0.0f,     nullptr },
     { "TLuo_000430", "autoResample", K::Bool,   0.0f,     nullptr },
 } };
+// clang-format on
 } // namespace
 
 const std::array<ParameterDescription, numHostParameters>& parameterDescriptions()

@@ -119,11 +119,13 @@ TEST_F (LurioModelTest, OnDoublesRunsThePlayingStageAndHalves)
 
 TEST_F (LurioModelTest, FadeLengthsByRate)
 {
+    // clang-format off
     const struct { float fs; int bypass; int silence; int crossfade; } cases[] = {
         { 32000.0f, 144, 8000, 1024 },   { 44100.0f, 198, 11025, 2048 }, { 48000.0f, 215, 12000, 2048 },
         { 96000.0f, 431, 24000, 4096 }, { 192000.0f, 863, 48000, 8192 },
         { 100.0f, 1, 25, 1024 },         // absurd rate: never a zero-length fade
     };
+    // clang-format on
     for (auto c : cases)
     {
         SCOPED_TRACE (c.fs);

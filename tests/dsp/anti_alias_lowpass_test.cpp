@@ -58,6 +58,7 @@ double magnitudeAt (const AntiAliasCoefficients& c, double hz, double r)
 
 TEST (AntiAliasLowpass, DesignRuleReproducesThePrintedSets)
 {
+    // clang-format off
     const struct { float rate; float mode; const PrintedSet* expected; } cases[] = {
         { 22050.0f, 1.0f, &set22050 },  // below 23025: 10 kHz in every mode
         { 22050.0f, 0.0f, &set22050 },
@@ -65,6 +66,7 @@ TEST (AntiAliasLowpass, DesignRuleReproducesThePrintedSets)
         { 48000.0f, 0.0f, &set48000 },  // 48 kHz band, mode 1: 10 kHz
         { 96000.0f, 1.0f, &set48000 },  // 96 kHz band, mode 3: 20 kHz
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto d = designed<double> (c.rate, c.mode);
@@ -85,6 +87,7 @@ TEST (AntiAliasLowpass, DesignRuleReproducesThePrintedSets)
 
 TEST (AntiAliasLowpass, RateBandsAndModesSelectNominalRateAndCutOff)
 {
+    // clang-format off
     const struct { float rate; double nominal; double cutoffs[3]; } cases[] = {
         { 8000.0f, 22050.0, { 10000, 10000, 10000 } },   { 23024.9f, 22050.0, { 10000, 10000, 10000 } },
         { 23025.0f, 24000.0, { 10000, 10000, 10000 } },  { 34049.0f, 24000.0, { 10000, 10000, 10000 } },
@@ -96,6 +99,7 @@ TEST (AntiAliasLowpass, RateBandsAndModesSelectNominalRateAndCutOff)
         { 184200.0f, 192000.0, { 10000, 15000, 20000 } }, { 272399.0f, 192000.0, { 10000, 15000, 20000 } },
         { 272400.0f, 384000.0, { 10000, 15000, 20000 } }, { 768000.0f, 384000.0, { 10000, 15000, 20000 } },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         EXPECT_EQ (c.nominal, antiAliasNominalRate (c.rate)) << c.rate;

@@ -64,6 +64,7 @@ std::vector<double> reference (const std::vector<double>& x, int inRate, int out
 
 TEST (LagrangeResampler, ConvertsLikeFilteringAndInterpolating)
 {
+    // clang-format off
     const struct { int n, inRate, outRate, expectedLength; } cases[] = {
         { 4000, 48000, 48000, 4000 },                 // equal rates: filtered input back
         { 48000, 48000, 44100, 44100 },               // down: filtered first
@@ -71,6 +72,7 @@ TEST (LagrangeResampler, ConvertsLikeFilteringAndInterpolating)
         { 1001, 96000, 44100, 459 },
         { 777, 22050, 192000, 6765 },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto x = testSignal (c.n);

@@ -371,6 +371,7 @@ TYPED_TEST (ModSZ, RampLengthFollowsTheSampleRateBand)
     constexpr int N = TypeParam::order;
     const int factor = isInterpolated<TypeParam> ? 1 : 2;
     const auto below = [] (float edge) { return std::nextafter (edge, 0.0f); };
+    // clang-format off
     struct Case { float rate; int interpolatedLength; } cases[] = {
         { 0.0f, 2048 }, // construction rate, never set
         { 22050.0f, 1024 }, { 34049.0f, 1024 }, { below (34050.0f), 1024 }, { 34050.0f, 2048 },
@@ -378,6 +379,7 @@ TYPED_TEST (ModSZ, RampLengthFollowsTheSampleRateBand)
         { 68000.0f, 4096 }, { 96000.0f, 4096 }, { 135999.0f, 4096 }, { below (136000.0f), 4096 },
         { 136000.0f, 8192 }, { 192000.0f, 8192 }, { 352800.0f, 8192 },
     };
+    // clang-format on
     const Poly first = makePrototype<N> (400.0, 0.7, 900.0, 0.5);
     const Poly second = makePrototype<N> (3000.0, 1.5, 200.0, 1.2);
 

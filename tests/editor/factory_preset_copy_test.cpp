@@ -80,6 +80,7 @@ TEST_P (FactoryPresetCopy, FirstOpening)
 
 INSTANTIATE_TEST_SUITE_P (
     Matrix, FactoryPresetCopy,
+    // clang-format off
     ::testing::Values (
         CopyCase { "versioned, no user folder", true, true, false, false, false,
                    { "Clean/Glass.blp=factory glass", "Lead.blp=factory lead" }, true },
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P (
     {
         return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
     });
+    // clang-format on
 
 TEST (FactoryPresetCopyAgain, OnlyAllIsCopiedAgainWheneverTheUserFolderWasDeleted)
 {

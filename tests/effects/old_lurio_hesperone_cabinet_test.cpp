@@ -84,6 +84,7 @@ TEST (OldLurioHesperoneCabinet, NamesDefaultsAndStoredValues)
     Cabinet cabinet;
     EXPECT_STREQ ("New Amp Cabinet", cabinet.getName());
     ASSERT_EQ (22, cabinet.getNumParameters());
+    // clang-format off
     const struct { int index; const char* name; float def; } table[] = {
         { 0, "OnBypass", 1.0f },      { 1, "StereoOn", 0.0f },      { 2, "CabOnA", 1.0f },     { 3, "CabTypeA", 0.0f },
         { 4, "MicTypeA", 0.0f },      { 5, "MicPhaseOnA", 0.0f },   { 6, "MicAngledOnA", 0.0f }, { 7, "MicAxisA", 0.0f },
@@ -92,6 +93,7 @@ TEST (OldLurioHesperoneCabinet, NamesDefaultsAndStoredValues)
         { 16, "MicAxisB", 0.0f },     { 17, "MicDistanceB", 0.0f }, { 18, "MicPanningB", 0.5f }, { 19, "MicVolumeB", 0.5f },
         { 20, "MicMixAB", 0.5f },     { 21, "MicVolumeAB", 0.5f },
     };
+    // clang-format on
     for (const auto& row : table)
     {
         EXPECT_STREQ (row.name, cabinet.getParameterName (row.index));

@@ -24,6 +24,7 @@ TEST (ChainModules, HoldsTheTenModulesInChainOrder)
     std::vector<Entry> walked;
     p.modules.forEachModule ([&] (ModuleModel& m, ModuleRole role, int type) { walked.push_back ({ m.getName(), role, type }); });
 
+    // clang-format off
     const std::vector<Entry> expected {
         { "Old Noise Gate", ModuleRole::gate, 0 },  { "TSStomp", ModuleRole::stomp, 0 },
         { "CBStomp", ModuleRole::stomp, 1 },        { "OCStomp", ModuleRole::stomp, 2 },
@@ -31,6 +32,7 @@ TEST (ChainModules, HoldsTheTenModulesInChainOrder)
         { "Lurio I", ModuleRole::amp, 2 },          { "New Amp Cabinet", ModuleRole::cabinet, 0 },
         { "IRLoader 3", ModuleRole::irLoader, 0 },  { "New Amp Limiter", ModuleRole::limiter, 0 },
     };
+    // clang-format on
     ASSERT_EQ (expected.size(), walked.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -86,6 +86,7 @@ TEST (LegacyRecords, FixUpsOfAVersion3Program)
 {
     using namespace param;
     struct Case { int index; float oldValue; float expected; };
+    // clang-format off
     const Case cases[] = {
         { bypass, 0.2f, 1.0f },     { bypass, 0.0f, 0.0f },
         { inChannel, 0.5f, 1.0f / 3.0f }, { inChannel, 1.0f, 2.0f / 3.0f },
@@ -101,6 +102,7 @@ TEST (LegacyRecords, FixUpsOfAVersion3Program)
         { limiterOn, 0.0f, 1.0f },  { limiterOn, 1.0f, 0.0f }, { ampGain, 0.25f, 0.25f },
         { inputVol, 0.7f, 0.7f },   { micRatio, 0.1f, 0.1f },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.index) + " <- " + juce::String (c.oldValue));

@@ -46,12 +46,14 @@ TEST (ModuleModel, FreshModuleState)
 
 TEST (ModuleModel, ProcessDispatchesByInputChannelCount)
 {
+    // clang-format off
     const struct { int channels; std::string path; float in0; float out0; } cases[] = {
         { 1, "m", 1.0f, 1.0f },  // mono on `in`, `out` an exact copy
         { 2, "s", 1.0f, 2.0f },  // stereo on (in, out)
         { 3, "", 0.0f, 0.0f },   // any other count: untouched
         { 0, "", 0.0f, 0.0f },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         RecordingModule m;

@@ -231,12 +231,14 @@ TEST (Identity, ProgramNamesFromStoredPresetNames)
 TEST (Identity, AaxPluginIdsByLayout)
 {
     using S = juce::AudioChannelSet;
+    // clang-format off
     const struct { S in, out; bool suite; const char* code; } cases[] = {
         { S::stereo(), S::stereo(), false, "jcaa" }, { S::mono(), S::stereo(), false, "jcab" },
         { S::mono(), S::mono(), false, "jcac" },     { S::stereo(), S::mono(), false, "jcaa" },
         { S::stereo(), S::stereo(), true, "jyaa" },  { S::mono(), S::stereo(), true, "jyab" },
         { S::mono(), S::mono(), true, "jyac" },      { S::mono(), S::quadraphonic(), false, "jcaa" },
     };
+    // clang-format on
     TornavelLurioAudioProcessor p;
     for (const auto& c : cases)
     {

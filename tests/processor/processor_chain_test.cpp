@@ -66,6 +66,7 @@ TEST_F (ChainTest, DefaultChainIsInputLeftToBothOutputsWithOutputGain)
 
 TEST_F (ChainTest, InputSelection)
 {
+    // clang-format off
     const struct { int in; int choice; float left; float right; float expectedLeft; float expectedRight; } cases[] = {
         { 2, 0, 0.4f, 0.2f, 0.4f, 0.4f },  // Input L
         { 2, 1, 0.4f, 0.2f, 0.2f, 0.2f },  // Input R
@@ -75,6 +76,7 @@ TEST_F (ChainTest, InputSelection)
         { 1, 2, 0.4f, 0.0f, 0.4f, 0.4f },  // Sum with one input: L as it is
         { 1, 3, 0.4f, 0.0f, 0.4f, 0.4f },  // Stereo with one input: Input L
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.in) + " inputs, choice " + juce::String (c.choice));

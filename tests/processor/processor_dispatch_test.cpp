@@ -32,6 +32,7 @@ TEST_F (DispatchTest, AxisParametersAreForwardedFolded)
 TEST_F (DispatchTest, RoutingReachesTheModuleIndices)
 {
     prepare (2, 2);
+    // clang-format off
     const struct { int host; ModuleModel* module; int index; } cases[] = {
         { 3, &processor.gate, 0 },      { 4, &processor.gate, 2 },      { 5, &processor.gate, 3 },
         { 6, &processor.gate, 4 },      { 8, &processor.tsStomp, 0 },   { 10, &processor.cbStomp, 1 },
@@ -43,6 +44,7 @@ TEST_F (DispatchTest, RoutingReachesTheModuleIndices)
         { 37, &processor.cabinet, 14 }, { 38, &processor.cabinet, 19 }, { 39, &processor.cabinet, 18 },
         { 40, &processor.cabinet, 20 }, { 42, &processor.limiter, 0 },  { 43, &processor.irLoader, 0 },
     };
+    // clang-format on
     for (auto c : cases)
     {
         const float v = processor.parameter (c.host).getValue() > 0.5f ? 0.0f : 1.0f;
@@ -160,11 +162,13 @@ TEST_F (DispatchTest, RefreshFlagFollowsTheLock)
 TEST_F (DispatchTest, CabinetCommitsRaiseTheirFlags)
 {
     prepare (2, 2);
+    // clang-format off
     const struct { int host; std::atomic<bool> GuiFlags::*flag; } cases[] = {
         { 21, &GuiFlags::stereoCabIrChanged }, { 22, &GuiFlags::cabAChanged }, { 23, &GuiFlags::cabAChanged },
         { 24, &GuiFlags::micAChanged },        { 25, &GuiFlags::micAChanged }, { 31, &GuiFlags::cabBChanged },
         { 32, &GuiFlags::cabBChanged },        { 33, &GuiFlags::micBChanged }, { 34, &GuiFlags::micBChanged },
     };
+    // clang-format on
     for (auto c : cases)
     {
         take (flags().*c.flag);

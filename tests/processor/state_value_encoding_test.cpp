@@ -38,6 +38,7 @@ TEST (StateValueEncoding, WritesEachKind)
         float value;
         const char* type;
         const char* text;
+    // clang-format off
     } cases[] = {
         // Bool: anything above zero is on.
         { param::gateOn, 1.0f, "boolean", "true" },
@@ -66,6 +67,7 @@ TEST (StateValueEncoding, WritesEachKind)
         { param::ampGain, notANumber, "number", "0.00000" },
         { param::ampGain, -infinity, "number", "0.00000" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -22,6 +22,7 @@ inline constexpr const char* cabinets =
     "Metal US (4 x 12)|Modern US (4 x 12)|Modern British (4 x 12)|Vintage British (4 x 12)|Standard British (4 x 12)";
 inline constexpr const char* mics = "Dynamic 57|Dynamic 441|Condenser 1|Ribbon 1";
 
+// clang-format off
 inline const ExpectedParameter expectedParameters[] = {
     { "bypass",       Kind::Bool,   1.0f,     nullptr },
     { "inChannel",    Kind::Choice, 0.0f,     "Input L|Input R|Sum L+R|Stereo" },
@@ -68,6 +69,7 @@ inline const ExpectedParameter expectedParameters[] = {
     { "limiterOn",    Kind::Bool,   0.0f,     nullptr },
     { "autoResample", Kind::Bool,   0.0f,     nullptr },
 };
+// clang-format on
 // Items of a choice parameter; 0 for the others.
 inline int choiceCount (const ExpectedParameter& p)
 {

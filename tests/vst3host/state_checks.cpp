@@ -32,6 +32,7 @@ struct Setting
 };
 using Settings = std::vector<Setting>;
 
+// clang-format off
 const Settings settingsOfProgram5 {
     { 1, 2.0f / 3.0f },   // inChannel: Sum L+R
     { 2, 0.61234f },      // inputVol
@@ -45,13 +46,16 @@ const Settings settingsOfProgram5 {
     { 41, 0.4f },         // outputVol
     { 42, 1.0f },         // limiterOn
 };
+// clang-format on
 
+// clang-format off
 const Settings settingsOfProgram7 {
     { 0, 0.0f },          // bypass: the chain off
     { 20, 0.9f },         // ampMaster
     { 30, 0.25f },        // micPan1
     { 32, 1.0f },         // cabType2: Standard British
 };
+// clang-format on
 
 // Values set through the parameters come back through the stored text: within
 // the parameters' resolution, far tighter than any step of a real loss.

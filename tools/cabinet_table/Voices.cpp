@@ -9,6 +9,7 @@ namespace cabinet_table
 //   Modern British    mid-forward, three clear break-up peaks
 //   Vintage British   loose low end, low-mid warmth, earliest roll-off (darkest)
 //   Standard British  balanced between the modern and vintage British voices
+// clang-format off
 const CabinetVoice cabinetVoices[5] = {
     { "Metal US", 100.0, { 112.0, 1.8, 3.5 },
       { { 190.0, 1.2, 1.0 }, { 520.0, 0.9, -3.5 }, { 1100.0, 1.5, 1.0 } },
@@ -31,10 +32,12 @@ const CabinetVoice cabinetVoices[5] = {
       { { 1700.0, 2.4, 3.5 }, { 2900.0, 2.6, 5.5 }, { 4200.0, 3.2, 2.0 } },
       { 3500.0, 3.5, -4.0 }, 5300.0, 3.0, 0x55ull },
 };
+// clang-format on
 
 // Two dynamics with different presence peaks (a narrow one high up, a broad one
 // lower), a flat condenser, and a dark ribbon with the strongest proximity effect
 // (figure-of-eight capsule).
+// clang-format off
 const MicrophoneVoice microphoneVoices[4] = {
     { "Dynamic 57", 110.0, 0.55, { { 5200.0, 1.4, 5.5 }, { 2200.0, 1.2, 1.5 } }, 3000.0, 0.0, 13500.0, 0.707,
       8.0, 200.0, -5.0 },
@@ -45,5 +48,6 @@ const MicrophoneVoice microphoneVoices[4] = {
     { "Ribbon 1", 25.0, 0.7, { { 1000.0, 1.0, 0.0 }, { 1000.0, 1.0, 0.0 } }, 2500.0, -6.0, 9000.0, 0.6,
       12.0, 220.0, -4.0 },
 };
+// clang-format on
 
 } // namespace cabinet_table

@@ -20,6 +20,7 @@ namespace factory_presets
 
 const std::vector<FactoryPreset>& factoryPresetTable()
 {
+    // clang-format off
     static const std::vector<FactoryPreset> table {
         //======================================================================
         // Clean
@@ -208,6 +209,7 @@ const std::vector<FactoryPreset>& factoryPresetTable()
             { "micAxis2", 0.4 }, { "micDistance2", 0.15 }, { "micVol2", 0.5 }, { "micPan2", 1.0 },
             { "outputVol", 0.350 } } },
     };
+    // clang-format on
     return table;
 }
 

@@ -105,11 +105,13 @@ struct Network
 
 std::vector<Knobs> toneSettings()
 {
+    // clang-format off
     return {
         { 0.5f, 0.5f, 0.5f }, { 0.0f, 0.0f, 0.0f }, { 1.0f, 1.0f, 1.0f }, { 0.0f, 1.0f, 0.0f },
         { 1.0f, 0.0f, 1.0f }, { 0.2f, 0.8f, 0.35f }, { 0.9f, 0.1f, 0.65f }, { 0.37f, 0.0f, 1.0f },
         { 1.0f, 0.5f, 0.0f }, { 0.75f, 0.25f, 0.3f },
     };
+    // clang-format on
 }
 
 std::vector<Knobs> gainSettings()

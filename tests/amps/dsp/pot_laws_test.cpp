@@ -81,6 +81,7 @@ TEST (FiveOrderPotLaw, SCurveBassSquareRootTrebleAndMid)
         double rl, rlRest, rt, rtRest, rm;
     };
     const double upperQuarter = (0.5 * std::sqrt (0.5) + 0.5) * 1e6;
+    // clang-format off
     const Case cases[] = {
         { 0.5f, 0.25f, 0.25f, 500e3, 500e3, 500e3, 500e3, 12500.0 }, // both bass branches meet at 0.5
         { 0.0f, 0.0f, 0.0f, 0.0, 1e6, 0.0, 1e6, 0.0 },                // High = 0: Rt = 0, Rt' = 1M
@@ -88,6 +89,7 @@ TEST (FiveOrderPotLaw, SCurveBassSquareRootTrebleAndMid)
         { 0.25f, 1.0f, 1.0f, 125e3, 875e3, 1e6, 0.0, 25000.0 },       // lower branch: 0.5·(2·Low)²
         { 0.75f, 1.0f, 1.0f, upperQuarter, 1e6 - upperQuarter, 1e6, 0.0, 25000.0 },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto p = fiveOrderStackPots (c.low, c.mid, c.high);

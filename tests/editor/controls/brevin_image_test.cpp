@@ -13,12 +13,14 @@ namespace
 
 TEST (BrevinImage, ShowsTheFrameOfItsValue)
 {
+    // clang-format off
     const struct { int frames; float value; int frame; } cases[] = {
         { 7, 0.0f, 0 }, { 7, 0.5f, 3 }, { 7, 1.0f, 6 },
         { 10, 0.5f, 4 },  // 4.5 -> 4
         { 2, 0.5f, 0 }, { 2, 0.51f, 1 },
         { 10, -0.2f, 0 }, { 10, 1.7f, 9 }, { 10, std::numeric_limits<float>::quiet_NaN(), 0 },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         BrevinImage meter ("inputMeter_");

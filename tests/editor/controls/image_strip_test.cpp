@@ -13,6 +13,7 @@ namespace
 TEST (ImageStrip, FrameIsRoundedFromTheProportionHalvesToEven)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
     const struct { int frames; double p; int frame; } cases[] = {
         { 51, 0.0, 0 }, { 51, 0.5, 25 }, { 51, 1.0, 50 },
         { 2, 0.5, 0 },  // 0.5 -> 0
@@ -23,6 +24,7 @@ TEST (ImageStrip, FrameIsRoundedFromTheProportionHalvesToEven)
         { 10, -0.5, 0 }, { 10, 7.0, 9 }, { 10, nan, 0 },
         { 1, 0.9, 0 }, { 0, 0.5, 0 }, { -3, 0.5, 0 },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (ImageStrip::frameFor (c.frames, c.p), c.frame) << c.frames << " frames at " << c.p;
 }

@@ -104,11 +104,13 @@ TEST (KnobTextKinds, FilterKnobsShowHertzOnTheirLaw)
     BrevinOutputFilterHpKnob hp ("hp");
     BrevinOutputFilterLpKnob lp ("lp");
     BrevinKnobPlusMin10 centred ("c");
+    // clang-format off
     const struct { juce::Slider* knob; double value; const char* text; } cases[] = {
         { &hp, 0.0, "5.00 Hz" }, { &hp, 1.0, "1000.00 Hz" }, { &hp, 0.5, "104.50 Hz" },
         { &lp, 0.0, "1000.00 Hz" }, { &lp, 1.0, "20000.00 Hz" }, { &lp, 0.5, "2900.00 Hz" },
         { &centred, 0.0, "-10.00" }, { &centred, 0.5, "0.00" }, { &centred, 1.0, "10.00" }, { &centred, 0.625, "2.50" },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (c.knob->getTextFromValue (c.value), juce::String (c.text)) << c.knob->getName() << " " << c.value;
 }
@@ -123,11 +125,13 @@ TEST (KnobTextKinds, TypedTextMapsBackThroughTheInverseLawAndStaysInRange)
         for (const double v : { 0.0, 0.25, 0.5, 0.75, 1.0 })
             EXPECT_NEAR (knob->getValueFromText (knob->getTextFromValue (v)), v, 5.0e-5) << knob->getName() << " " << v;
 
+    // clang-format off
     const struct { juce::Slider* knob; const char* text; double value; } cases[] = {
         { &hp, "4", 0.0 }, { &hp, "-100", 0.0 }, { &hp, "abc", 0.0 }, { &hp, "", 0.0 }, { &hp, "5000 Hz", 1.0 },
         { &lp, "500", 0.0 }, { &lp, "abc", 0.0 }, { &lp, "-1e9", 0.0 }, { &lp, "40000", 1.0 },
         { &centred, "-5", 0.25 }, { &centred, "+ 5", 0.75 }, { &centred, "abc", 0.5 }, { &centred, "-50", 0.0 }, { &centred, "50", 1.0 },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto v = c.knob->getValueFromText (c.text);

@@ -97,12 +97,14 @@ TEST_F (AlertTest, PaintsTheBackgroundAndTheIconCentredTwelvePixelsDown)
 
 TEST_F (AlertTest, ButtonPicturesFollowTheirNumbers)
 {
+    // clang-format off
     const std::pair<int, PictureId> cases[] = {
         { 1, PictureId::okButtonStrip },       { 3, PictureId::cancelButtonStrip },
         { 4, PictureId::cancelButtonStrip },   { 5, PictureId::saveButtonStrip },
         { 6, PictureId::okButtonStrip },       { 8, PictureId::newFolderButtonStrip },
         { 10, PictureId::overwriteButtonStrip }, { 0, PictureId::okButtonStrip },
     };
+    // clang-format on
 
     for (const auto& [number, picture] : cases)
     {

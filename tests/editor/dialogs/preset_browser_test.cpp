@@ -67,6 +67,7 @@ struct SaveName
     const char* written; // below the preset folder
 };
 
+// clang-format off
 const SaveName saveNames[] = {
     { "", "My Preset", "My Preset.blp" },
     { "", "Rock.BLP", "Rock.BLP.blp" },
@@ -76,6 +77,7 @@ const SaveName saveNames[] = {
     { "", "Old\\Clean", "Old/Clean.blp" },     // "\" separates folders, as in stored names
     { "Live", "../Up", "Up.blp" },             // still inside
 };
+// clang-format on
 } // namespace
 
 TEST_F (PresetBrowserTest, SaveNamesAndWhereTheyAreWritten)

@@ -96,6 +96,7 @@ TEST_F (StoredPathsTest, InsideTheFolderMeansARealDescendantAfterResolvingLinks)
     {
         juce::String relativeToTemp;
         bool inside;
+    // clang-format off
     } cases[] = {
         { "Presets/TornavelLurio/Live/Rock.blp", true },
         { "Presets/TornavelLurio/New.blp", true },                    // not there yet
@@ -111,6 +112,7 @@ TEST_F (StoredPathsTest, InsideTheFolderMeansARealDescendantAfterResolvingLinks)
         { "Presets/TornavelLurio/Dangling.blp", false },
         { "Outside/Secret.blp", false },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto candidate = juce::File (temp.get().getFullPathName() + "/" + c.relativeToTemp);

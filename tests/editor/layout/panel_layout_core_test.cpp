@@ -241,6 +241,7 @@ TEST (PanelPictures, TableInIdOrderWithWholeFrames)
     EXPECT_EQ (findPicture ("nothing"), nullptr);
 
     struct Case { PictureId id; int width, height, frames; };
+    // clang-format off
     const Case cases[] = {
         { PictureId::panelBackground, 650, 650, 1 },    { PictureId::volumeKnobStrip, 26, 1326, 51 },
         { PictureId::inputMeterStrip, 46, 160, 10 },    { PictureId::ampChannelSwitchStrip, 34, 150, 3 },
@@ -250,6 +251,7 @@ TEST (PanelPictures, TableInIdOrderWithWholeFrames)
         { PictureId::newFolderButtonStrip, 108, 60, 2 }, { PictureId::sadIcon, 50, 50, 1 },
         { PictureId::saveAsTitle, 100, 20, 1 },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         const auto* p = pictureInfo (c.id);

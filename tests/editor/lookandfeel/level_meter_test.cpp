@@ -51,11 +51,13 @@ std::vector<Segment> expectedSegments (int lit)
 TEST (LevelMeter, LightsLevelTimesSevenSegmentsHalvesToEven)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
     const struct { float level; int lit; } cases[] = {
         { 0.0f, 0 }, { 0.5f, 4 } /* 3.5 -> 4 */, { 1.0f, 7 }, { 1.5f / 7.0f, 2 } /* 1.5 -> 2 */,
         { 2.5f / 7.0f, 2 } /* 2.5 -> 2 */, { 0.07f, 0 }, { 0.08f, 1 },
         { -1.0f, 0 }, { 4.0f, 7 }, { nan, 0 }, { std::numeric_limits<float>::infinity(), 7 },
     };
+    // clang-format on
 
     LookAndFeel_BrevinJ5 lf;
     for (const auto& c : cases)

@@ -17,6 +17,7 @@ struct ExpectedColour
 };
 
 // The scheme in the order it is set: framework colour ID, ARGB.
+// clang-format off
 constexpr ExpectedColour expectedScheme[] = {
     { 0x1000b00, 0xFF121011 }, { 0x1000a00, 0xFFFFFFFF }, { 0x1000c00, 0x73FFFFFF }, { 0x1000d00, 0xFFFFFFFF },
     { 0x1000e00, 0xFFFFFFFF }, { 0x1000f00, 0x73FFFFFF }, { 0x1000700, 0xE6232323 }, { 0x1000600, 0xFFFFFFFF },
@@ -32,6 +33,7 @@ constexpr ExpectedColour expectedScheme[] = {
     { 0x1000af0, 0xFF232323 }, { 0x1000af1, 0x73FFFFFF }, { 0x1006501, 0x73FFFFFF }, { 0x1006502, 0xFFFFFFFF },
     { 0x1006503, 0x73FFFFFF },
 };
+// clang-format on
 
 TEST (LookAndFeelBrevinJ5, SetsTheFortyNineSchemeColoursInOrder)
 {
