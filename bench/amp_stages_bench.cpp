@@ -77,12 +77,12 @@ void BM_AmpStage (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
-#define LURIO_AMP_STAGE_BENCH(StageClass)                                                                              \
-    BENCHMARK_TEMPLATE (BM_AmpStage, lurio::StageClass)                                                                \
-        ->Name ("BM_AmpStage/" #StageClass)                                                                            \
-        ->ArgNames ({ "factor_index", "channels" })                                                                    \
-        ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })                                                                   \
-        ->Unit (benchmark::kMicrosecond)
+#define LURIO_AMP_STAGE_BENCH(StageClass)            \
+ BENCHMARK_TEMPLATE (BM_AmpStage, lurio::StageClass) \
+     ->Name ("BM_AmpStage/" #StageClass)             \
+     ->ArgNames ({ "factor_index", "channels" })     \
+     ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })    \
+     ->Unit (benchmark::kMicrosecond)
 
 LURIO_AMP_STAGE_BENCH (QvAmpCleanV2);
 LURIO_AMP_STAGE_BENCH (QvAmpLeadV2);

@@ -5,10 +5,10 @@
 
 // Several module bases (action broadcasters, timers) need JUCE's message manager.
 // Tests that open windows find Xlib prepared as a host would have it.
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
     lurio::test::prepareXlibLikeAHost();
     juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

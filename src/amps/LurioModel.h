@@ -35,8 +35,13 @@ inline constexpr ModuleParameterSpec ampParameterTable[] = {
 // Bypass and oversampling fade states of an amplifier model.
 enum class AmpBypassState : int
 {
-    off = 0, fadingIn = 1, on = 2, fadingOut = 3,
-    fadingInFromSilence = 4, fadingOutToSilence = 5, silent = 6
+    off = 0,
+    fadingIn = 1,
+    on = 2,
+    fadingOut = 3,
+    fadingInFromSilence = 4,
+    fadingOutToSilence = 5,
+    silent = 6
 };
 
 template <class CleanStage, class LeadStage, class BoostStage>
@@ -94,7 +99,9 @@ public:
             case 0: requests.post (requestBypass); break;
             case 1: requests.post (requestChannel); break;
             case 2: requests.post (requestGain); break;
-            case 3: case 4: case 5: requests.post (requestTone); break;
+            case 3:
+            case 4:
+            case 5: requests.post (requestTone); break;
             case 6: requests.post (requestMaster); break;
             case 7:
             {
@@ -150,8 +157,17 @@ public:
 private:
     enum Request
     {
-        requestClear, requestInitialise, requestBypass, requestChannel, requestGain, requestTone,
-        requestMaster, requestOversampling, requestFinishOversampling, requestApplyAll, numRequests
+        requestClear,
+        requestInitialise,
+        requestBypass,
+        requestChannel,
+        requestGain,
+        requestTone,
+        requestMaster,
+        requestOversampling,
+        requestFinishOversampling,
+        requestApplyAll,
+        numRequests
     };
 
     template <typename F>
@@ -467,7 +483,13 @@ private:
     std::vector<float> dryLeft, dryRight, crossfadeLeft, crossfadeRight;
 
     // The buffers a block works with: the sized ones, or the built-in set.
-    struct Scratch { float* dryLeft; float* dryRight; float* copyLeft; float* copyRight; };
+    struct Scratch
+    {
+        float* dryLeft;
+        float* dryRight;
+        float* copyLeft;
+        float* copyRight;
+    };
     static constexpr int fallbackFrames = 64;
     float fallback[4][fallbackFrames] = {};
     Scratch scratch { fallback[0], fallback[1], fallback[2], fallback[3] };

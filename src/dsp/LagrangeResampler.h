@@ -59,7 +59,7 @@ public:
 private:
     std::unique_ptr<double[]> inputCopy;
     std::unique_ptr<double[]> output;
-    int inputLength = 0;      // samples copied: the prefix the outputs can reach
+    int inputLength = 0; // samples copied: the prefix the outputs can reach
     int outputLength = 0;
     double unboundedLength = 0.0;
     double step = 1.0;

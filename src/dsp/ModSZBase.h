@@ -255,9 +255,9 @@ protected:
     SZCoefficients<N> current, start, delta;
     SZHistory<N> left, right;
     int stepCount = 0;
-    int rampLength = 2048;                   // L for the next commit, by rate band
+    int rampLength = 2048; // L for the next commit, by rate band
     double inverseRampLength = 1.0 / 2048.0;
-    int runLength = 2048;                    // L of the ramp in progress
+    int runLength = 2048; // L of the ramp in progress
     bool awaitingFirstDesign = true;
     bool holdingDesign = false; // a taken design waits for its commit
 

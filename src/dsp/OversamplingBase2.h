@@ -171,9 +171,9 @@ public:
     {
         switch (appliedIndex)
         {
-            case 1:  runBlockMono<2> (samples, numSamples, kernel); break;
-            case 2:  runBlockMono<4> (samples, numSamples, kernel); break;
-            case 3:  runBlockMono<8> (samples, numSamples, kernel); break;
+            case 1: runBlockMono<2> (samples, numSamples, kernel); break;
+            case 2: runBlockMono<4> (samples, numSamples, kernel); break;
+            case 3: runBlockMono<8> (samples, numSamples, kernel); break;
             default: runBlockMono<1> (samples, numSamples, kernel); break;
         }
     }
@@ -183,9 +183,9 @@ public:
     {
         switch (appliedIndex)
         {
-            case 1:  runBlockStereo<2> (left, right, numSamples, kernel); break;
-            case 2:  runBlockStereo<4> (left, right, numSamples, kernel); break;
-            case 3:  runBlockStereo<8> (left, right, numSamples, kernel); break;
+            case 1: runBlockStereo<2> (left, right, numSamples, kernel); break;
+            case 2: runBlockStereo<4> (left, right, numSamples, kernel); break;
+            case 3: runBlockStereo<8> (left, right, numSamples, kernel); break;
             default: runBlockStereo<1> (left, right, numSamples, kernel); break;
         }
     }

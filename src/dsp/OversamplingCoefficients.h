@@ -21,8 +21,8 @@ constexpr int numFactorIndices = 4; // x1, x2, x4, x8
 
 struct EllipticSet
 {
-    double b[8];                    // b0..b7; b8..b14 mirror them
-    double a[filterOrder + 1];      // a0 (always 1) .. a14
+    double b[8];               // b0..b7; b8..b14 mirror them
+    double a[filterOrder + 1]; // a0 (always 1) .. a14
 };
 
 // Indexed by the factor index; index 0 (x1) has no filter.

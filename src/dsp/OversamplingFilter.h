@@ -101,9 +101,16 @@ struct StereoLane
 #else
 struct StereoLane
 {
-    struct Value { double l, r; };
+    struct Value
+    {
+        double l, r;
+    };
     static Value load (const double* p) noexcept { return { p[0], p[1] }; }
-    static void store (double* p, Value v) noexcept { p[0] = v.l; p[1] = v.r; }
+    static void store (double* p, Value v) noexcept
+    {
+        p[0] = v.l;
+        p[1] = v.r;
+    }
     static Value add (Value a, Value b) noexcept { return { a.l + b.l, a.r + b.r }; }
     static Value sub (Value a, Value b) noexcept { return { a.l - b.l, a.r - b.r }; }
     static Value mul (Value a, Value b) noexcept { return { a.l * b.l, a.r * b.r }; }

@@ -101,10 +101,10 @@ private:
     const int numPartitions;
     const int fftSize;
     const int numSpectra;
-    const int blockLength;      // N/2: samples per block
-    const int partitionLength;  // N/2: taps per partition
-    const int fftMask;          // N - 1
-    const int ringMask;         // S - 1
+    const int blockLength;     // N/2: samples per block
+    const int partitionLength; // N/2: taps per partition
+    const int fftMask;         // N - 1
+    const int ringMask;        // S - 1
 
     float* storage = nullptr;   // one aligned allocation that all buffers are carved from
     float* loadBlock = nullptr; // N, used only by loading
@@ -113,9 +113,9 @@ private:
     RealFft processFft; // audio thread (both channels, one after the other)
     RealFft loadFft;    // loading thread
 
-    int blockCounter = 0;  // t
-    int readPosition = 0;  // r
-    int inputCount = 0;    // c
+    int blockCounter = 0; // t
+    int readPosition = 0; // r
+    int inputCount = 0;   // c
 };
 
 } // namespace lurio

@@ -71,8 +71,8 @@ private:
 
     int n = 0;
     int half = 0;
-    float* realBuffer = nullptr;     // N floats, SIMD-aligned
-    float* complexBuffer = nullptr;  // N/2 + 1 interleaved complex values, SIMD-aligned
+    float* realBuffer = nullptr;    // N floats, SIMD-aligned
+    float* complexBuffer = nullptr; // N/2 + 1 interleaved complex values, SIMD-aligned
     fftwf_plan_s* forwardPlan = nullptr;
     fftwf_plan_s* inversePlan = nullptr;
     bool holdsPlans = false; // counted among the FFT layer's users (see RealFft.cpp)

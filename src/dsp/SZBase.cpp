@@ -42,8 +42,8 @@ double SZBase::bilinearCoefficient (const double* poly, int order, int n, double
         for (int j = jFirst; j <= jLast; ++j)
         {
             const double term = (factorial (i) * factorial (order - i))
-                              / (factorial (j) * factorial (i - j) * factorial (n - j)
-                                 * factorial (order - i - n + j));
+                                / (factorial (j) * factorial (i - j) * factorial (n - j)
+                                   * factorial (order - i - n + j));
             ways += (j % 2 == 0) ? term : -term;
         }
         sum += poly[i] * powerBySquaring (k, i) * ways;

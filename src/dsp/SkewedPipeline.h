@@ -91,7 +91,8 @@ struct SkewedSchedule
     template <class Body>
     static void run (int numFrames, Body& body) noexcept
     {
-        run (numFrames, body, [] {}, [] {});
+        run (
+            numFrames, body, [] {}, [] {});
     }
 
     // Q of pass P's sub-sample when pass 0 is at Q (both taken mod Unroll).

@@ -42,20 +42,20 @@ namespace lurio
 enum class WavResult : int
 {
     ok = 0,
-    cannotOpen,           // missing, no permission, or the path is unusable
-    notRegularFile,       // a folder, FIFO, device or other special file
+    cannotOpen,     // missing, no permission, or the path is unusable
+    notRegularFile, // a folder, FIFO, device or other special file
     emptyFile,
-    notRiffWave,          // "RIFF" at 0 and "WAVE" at 8 not both present
-    chunkMissing,         // fewer than two tag matches in the scanned part
-    chunkRepeated,        // "fmt " or "data" matched twice before the other tag
-    truncatedHeader,      // the format fields or the data size lie past the end
-    unsupportedFormat,    // format tag other than 1 (PCM) or 3 (float)
-    badChannelCount,      // not 1 or 2
-    unsupportedBitDepth,  // not 16, 24 or 32
-    badBlockAlign,        // not channels * bytes per sample
-    badSampleRate,        // does not fit a signed 32-bit value
-    noSamples,            // the data chunk holds no whole frame
-    truncatedData,        // the data chunk promises more than the file holds
+    notRiffWave,         // "RIFF" at 0 and "WAVE" at 8 not both present
+    chunkMissing,        // fewer than two tag matches in the scanned part
+    chunkRepeated,       // "fmt " or "data" matched twice before the other tag
+    truncatedHeader,     // the format fields or the data size lie past the end
+    unsupportedFormat,   // format tag other than 1 (PCM) or 3 (float)
+    badChannelCount,     // not 1 or 2
+    unsupportedBitDepth, // not 16, 24 or 32
+    badBlockAlign,       // not channels * bytes per sample
+    badSampleRate,       // does not fit a signed 32-bit value
+    noSamples,           // the data chunk holds no whole frame
+    truncatedData,       // the data chunk promises more than the file holds
     outOfMemory,
     readError,
 };

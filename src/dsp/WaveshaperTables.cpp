@@ -22,8 +22,7 @@ std::vector<double> buildTable (double start, double stepsPerUnit, Entry entry)
 std::vector<double> buildACLUT1()
 {
     const double c1 = -0.625 / (1.0 - std::exp (-0.625));
-    return buildTable (-256.0, 128.0, [c1] (double b)
-    {
+    return buildTable (-256.0, 128.0, [c1] (double b) {
         const double u = b + 0.625;
         const double d = b == -0.625 ? 1.0 + c1 : u / (1.0 - std::exp (-u)) + c1;
         return 1.0 - std::exp (-d);
@@ -33,8 +32,7 @@ std::vector<double> buildACLUT1()
 std::vector<double> buildACLUT2()
 {
     const double c2 = -0.4 / (1.0 - std::exp (-4.0));
-    return buildTable (-256.0, 128.0, [c2] (double b)
-    {
+    return buildTable (-256.0, 128.0, [c2] (double b) {
         const double v = 10.0 * b;
         const double u = v + 0.4;
         if (v == -0.4)
@@ -47,8 +45,7 @@ std::vector<double> buildACLUT2()
 std::vector<double> buildACLUT3()
 {
     const double c3 = 0.2 / (1.0 - std::exp (0.2));
-    return buildTable (-256.0, 128.0, [c3] (double b)
-    {
+    return buildTable (-256.0, 128.0, [c3] (double b) {
         const double u = b - 0.2;
         const double d = b == 0.2 ? 1.0 + c3 : u / (1.0 - std::exp (-u)) + c3;
         return 1.0 - std::exp (-d);

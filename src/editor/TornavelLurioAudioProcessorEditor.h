@@ -56,9 +56,9 @@ public:
     //==========================================================================
     // Actions (the controls' click and change callbacks call these)
     void loadChosenPreset();
-    void stepPreset (int delta);            // -1 previous, +1 next, wrapping
-    void switchChannel();                   // to the channel presetABButton_ shows
-    void copyActiveChannel();               // into the other channel
+    void stepPreset (int delta); // -1 previous, +1 next, wrapping
+    void switchChannel();        // to the channel presetABButton_ shows
+    void copyActiveChannel();    // into the other channel
     void showCabinetPanel (bool shouldShow);
     void stepSelector (int selectorRow, int delta); // a cabinet or microphone selector, wrapping
     void micPadMoved (bool sideA);

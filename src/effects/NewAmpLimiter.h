@@ -44,7 +44,12 @@ private:
     void beginBlock() noexcept;
 
     // The rate is taken first, then the rings cleared.
-    enum Request { rateRequest, clearRequest, numRequests };
+    enum Request
+    {
+        rateRequest,
+        clearRequest,
+        numRequests
+    };
     RequestSet<numRequests, RequestOrder::kind> requests;
     std::atomic<float> requestedRate { 44100.0f };
 

@@ -482,7 +482,8 @@ private:
         const auto s = bypassState;
         const bool inwards = s == StompBypassState::FadingIn || s == StompBypassState::FadingInFromSilence;
         const bool outwards = s == StompBypassState::FadingOut || s == StompBypassState::FadingOutToSilence;
-        const auto direction = inwards ? FadeDirection::inwards : outwards ? FadeDirection::outwards : FadeDirection::none;
+        const auto direction = inwards ? FadeDirection::inwards : outwards ? FadeDirection::outwards
+                                                                           : FadeDirection::none;
         if (! mixDryWetFade (left, right, dryL, dryR, count, wetGain, dryGain, fadeStep, direction))
             return;
         if (inwards)
@@ -504,8 +505,8 @@ private:
     std::atomic<float> drive { 0.5f }, tone { 0.5f }, level { 0.5f };
     std::atomic<int> requestedOversampling { 0 };
     RequestSet<1, RequestOrder::kind> settingsChanged;
-    std::atomic<bool> wasOn { false };            // the switch state the last fade was started for
-    std::atomic<int> appliedOversampling { -1 };  // the choice the last factor change started for
+    std::atomic<bool> wasOn { false };           // the switch state the last fade was started for
+    std::atomic<int> appliedOversampling { -1 }; // the choice the last factor change started for
     RequestSet<numRequests> requests;
     AudioSideClaim claim;
 

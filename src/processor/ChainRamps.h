@@ -86,7 +86,12 @@ struct ModelCrossfade
     }
 
 private:
-    enum class Request { none, start, reset };
+    enum class Request
+    {
+        none,
+        start,
+        reset
+    };
     struct Command
     {
         Request kind = Request::none;

@@ -26,7 +26,7 @@ const std::vector<int>& valueIndices (int version)
             all.push_back (i);
         return all;
     }();
-    static const std::vector<int> v1v2 = { 0,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+    static const std::vector<int> v1v2 = { 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                            14, 15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27,
                                            28, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42 };
     return version == 3 ? v3 : v1v2;

@@ -14,7 +14,7 @@ namespace lurio
 
 namespace legacy
 {
-inline constexpr std::size_t programSizes[] = { 0, 184, 444, 468 };  // by version 1..3
+inline constexpr std::size_t programSizes[] = { 0, 184, 444, 468 }; // by version 1..3
 inline constexpr std::size_t bankSizes[] = { 0, 4424, 10664, 11240 };
 
 // The record version a chunk of this size would be, or 0 when no legacy record has it.
@@ -24,7 +24,7 @@ int bankVersionForSize (std::size_t size) noexcept;
 // One decoded program record, applied to both channels of its target program.
 struct DecodedProgram
 {
-    juce::String name;   // with ".blp" appended
+    juce::String name; // with ".blp" appended
     ChannelState channel;
 };
 

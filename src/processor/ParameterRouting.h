@@ -20,7 +20,15 @@ enum class RouteKind
     modelType, // selects the playing model of the family `role`
 };
 
-enum class RouteFlag { none, cabA, cabB, stereoCabIr, micA, micB };
+enum class RouteFlag
+{
+    none,
+    cabA,
+    cabB,
+    stereoCabIr,
+    micA,
+    micB
+};
 
 struct ParameterRoute
 {
@@ -42,7 +50,12 @@ inline float forwardedValue (const ParameterRoute& route, float v) noexcept
 // a host parameter's forwarded value, a fixed value, or nothing.
 struct ModuleValueSource
 {
-    enum Kind { none, host, fixed } kind = none;
+    enum Kind
+    {
+        none,
+        host,
+        fixed
+    } kind = none;
     int hostIndex = -1;
     float value = 0.0f;
 };

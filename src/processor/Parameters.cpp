@@ -74,9 +74,9 @@ ParameterInfo ParameterInfo::fromDescription (int index, const ParameterDescript
     info.isChoice = d.kind == ParameterKind::Choice;
     switch (d.kind)
     {
-        case ParameterKind::Bool:   info.numSteps = 0; break;
+        case ParameterKind::Bool: info.numSteps = 0; break;
         case ParameterKind::Choice: info.numSteps = juce::StringArray::fromTokens (d.choices, "|", "").size() - 1; break;
-        case ParameterKind::Float:  info.numSteps = 1; break;
+        case ParameterKind::Float: info.numSteps = 1; break;
     }
     info.defaultValue = d.defaultValue;
     return info;

@@ -9,15 +9,20 @@
 namespace lurio
 {
 
-enum class ParameterKind { Bool, Choice, Float };
+enum class ParameterKind
+{
+    Bool,
+    Choice,
+    Float
+};
 
 struct ParameterDescription
 {
     const char* id;
     const char* name;
     ParameterKind kind;
-    float defaultValue;       // bool: 0/1; choice: index; float: value
-    const char* choices;      // choice texts separated by '|', or nullptr
+    float defaultValue;  // bool: 0/1; choice: index; float: value
+    const char* choices; // choice texts separated by '|', or nullptr
 };
 
 inline constexpr int numHostParameters = 44;
@@ -29,12 +34,50 @@ namespace param
 {
 enum Index
 {
-    bypass, inChannel, inputVol, gateOn, gateThr, gateAtt, gateDec, hiq,
-    fxOn, fxType, fxDrive, fxTone, fxLevel,
-    ampOn, ampType, ampChannel, ampGain, ampLow, ampMid, ampHigh, ampMaster,
-    cabIrType, cabOn1, cabType1, micType1, micAngle1, micAxis1, micDistance1, micPhase1, micVol1, micPan1,
-    cabOn2, cabType2, micType2, micAngle2, micAxis2, micDistance2, micPhase2, micVol2, micPan2,
-    micRatio, outputVol, limiterOn, autoResample
+    bypass,
+    inChannel,
+    inputVol,
+    gateOn,
+    gateThr,
+    gateAtt,
+    gateDec,
+    hiq,
+    fxOn,
+    fxType,
+    fxDrive,
+    fxTone,
+    fxLevel,
+    ampOn,
+    ampType,
+    ampChannel,
+    ampGain,
+    ampLow,
+    ampMid,
+    ampHigh,
+    ampMaster,
+    cabIrType,
+    cabOn1,
+    cabType1,
+    micType1,
+    micAngle1,
+    micAxis1,
+    micDistance1,
+    micPhase1,
+    micVol1,
+    micPan1,
+    cabOn2,
+    cabType2,
+    micType2,
+    micAngle2,
+    micAxis2,
+    micDistance2,
+    micPhase2,
+    micVol2,
+    micPan2,
+    micRatio,
+    outputVol,
+    limiterOn,
+    autoResample
 };
 }
 

@@ -114,7 +114,9 @@ const juce::String TornavelLurioAudioProcessor::getProgramName (int index)
     const auto& program = programs[(size_t) index];
     const auto& stored = program.presetName[(size_t) (program.activeChannel & 1)];
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                            .getChildFile ("Brevin").getChildFile ("Presets").getChildFile ("TornavelLurio");
+                            .getChildFile ("Brevin")
+                            .getChildFile ("Presets")
+                            .getChildFile ("TornavelLurio");
     // Older presets stored Windows paths: take the text after the last separator of either kind.
     const auto name = stored.fromLastOccurrenceOf ("\\", false, false);
     const auto file = juce::File::isAbsolutePath (name) ? juce::File (name) : folder.getChildFile (name);

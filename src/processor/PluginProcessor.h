@@ -191,7 +191,11 @@ public:
 
 private:
     using PresetVersion = statexml::PresetVersion;
-    enum class PatchMode { bank, preset };
+    enum class PatchMode
+    {
+        bank,
+        preset
+    };
 
     // Where the converters of the older binary programs and banks plug in: a
     // chunk of one of their record sizes is offered first, and read as XML

@@ -92,12 +92,12 @@ void TornavelLurioAudioProcessor::commitParameterChange (int index)
 
     switch (route.flag)
     {
-        case RouteFlag::cabA:        markCabAChanged(); break;
-        case RouteFlag::cabB:        markCabBChanged(); break;
+        case RouteFlag::cabA: markCabAChanged(); break;
+        case RouteFlag::cabB: markCabBChanged(); break;
         case RouteFlag::stereoCabIr: markStereoCabIrChanged(); break;
-        case RouteFlag::micA:        markMicAChanged(); break;
-        case RouteFlag::micB:        markMicBChanged(); break;
-        case RouteFlag::none:        break;
+        case RouteFlag::micA: markMicAChanged(); break;
+        case RouteFlag::micB: markMicBChanged(); break;
+        case RouteFlag::none: break;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "processor/LegacyRecords.h"
 #include "processor/StateDocumentParser.h"
 
-
 namespace lurio
 {
 

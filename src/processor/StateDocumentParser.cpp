@@ -85,7 +85,7 @@ private:
     static bool isNameChar (char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == ':' || c == '.' || c == '-';
+               || c == '_' || c == ':' || c == '.' || c == '-';
     }
 
     static bool isHexDigit (char c) noexcept

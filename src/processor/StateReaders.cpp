@@ -198,8 +198,7 @@ bool TornavelLurioAudioProcessor::differsFromPatchXml (const juce::XmlElement* r
     if (root == nullptr || ! isRootTag (*root))
         return false;
 
-    const auto isLocked = [this] (const juce::String& name)
-    {
+    const auto isLocked = [this] (const juce::String& name) {
         for (const auto& s : staticParameters)
             if (s.name == name && s.locked)
                 return true;

@@ -15,7 +15,7 @@ namespace lurio::statexml
 
 struct EncodedValue
 {
-    const char* type;   // "boolean" or "number"
+    const char* type; // "boolean" or "number"
     juce::String text;
 };
 

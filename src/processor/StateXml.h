@@ -50,10 +50,10 @@ inline constexpr const char* type = "type";
 // Attribute positions the readers rely on.
 namespace position
 {
-inline constexpr int propertyName = 0;           // Value, Text, static Value
-inline constexpr int presetActiveChannel = 1;    // Preset
-inline constexpr int channelPresetPath = 1;      // Channel
-inline constexpr int propertiesSelection = 3;    // Properties: activePreset or activeChannel
+inline constexpr int propertyName = 0;        // Value, Text, static Value
+inline constexpr int presetActiveChannel = 1; // Preset
+inline constexpr int channelPresetPath = 1;   // Channel
+inline constexpr int propertiesSelection = 3; // Properties: activePreset or activeChannel
 } // namespace position
 
 inline constexpr const char* rootVersion = "1.0";
@@ -66,7 +66,11 @@ inline constexpr const char* textType = "text";
 inline constexpr const char* booleanType = "boolean";
 
 // The two document versions that are read; "4.0" kept oversampling as an on/off switch.
-enum class PresetVersion { legacy4, current5 };
+enum class PresetVersion
+{
+    legacy4,
+    current5
+};
 
 inline std::optional<PresetVersion> knownPresetVersion (const juce::String& text)
 {

@@ -6,10 +6,10 @@ namespace lurio
 AudioSettingsPanel::AudioSettingsPanel (juce::AudioDeviceManager& deviceManager, int maxInputChannels,
                                         int maxOutputChannels, int width, int height)
     : selector (deviceManager, 0, maxInputChannels, 0, maxOutputChannels,
-                false,  // no MIDI input selection
-                false,  // no MIDI output selection
-                false,  // channels one by one, not as stereo pairs
-                false)  // advanced options shown, not behind a button
+                false, // no MIDI input selection
+                false, // no MIDI output selection
+                false, // channels one by one, not as stereo pairs
+                false) // advanced options shown, not behind a button
 {
     viewport.setViewedComponent (&selector, false);
     viewport.setScrollBarsShown (true, false);

@@ -18,9 +18,9 @@ class InstanceLock
 public:
     enum class State
     {
-        acquired,     // this process is the one instance
+        acquired,      // this process is the one instance
         heldElsewhere, // another running process holds the lock
-        unavailable   // no lock could be taken here (folder not writable, no locking)
+        unavailable    // no lock could be taken here (folder not writable, no locking)
     };
 
     explicit InstanceLock (const juce::File& lockFile);

@@ -135,8 +135,7 @@ void StandaloneHolder::showAudioSettings (juce::Component* owner)
 
     juce::ModalComponentManager::getInstance()->attachCallback (
         dialog,
-        juce::ModalCallbackFunction::create ([holder = juce::WeakReference<StandaloneHolder> (this)] (int)
-        {
+        juce::ModalCallbackFunction::create ([holder = juce::WeakReference<StandaloneHolder> (this)] (int) {
             if (auto* h = holder.get())
                 h->saveAudioDeviceState();
         }));

@@ -30,12 +30,12 @@ juce::PropertiesFile::Options fileOptions (const juce::String& applicationName)
     options.applicationName = applicationName;
     options.filenameSuffix = fileSuffix;
     options.osxLibrarySubFolder = "Application Support";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // An absolute folder name replaces JUCE's home-directory default.
     options.folderName = settingsFolder().getFullPathName();
-   #else
+#else
     options.folderName = folderName;
-   #endif
+#endif
     return options;
 }
 

@@ -17,8 +17,17 @@ struct FakeStage
     void setSampleRate (float fs) { rate = fs; }
     void clearState() { ++clears; }
     void initialise() { ++initialises; }
-    void processMono (float* s, int n) { for (int i = 0; i < n; ++i) s[i] *= (float) Scale; ++blocks; }
-    void processStereo (float* l, float* r, int n) { processMono (l, n); processMono (r, n); --blocks; }
+    void processMono (float* s, int n)
+    {
+        for (int i = 0; i < n; ++i) s[i] *= (float) Scale;
+        ++blocks;
+    }
+    void processStereo (float* l, float* r, int n)
+    {
+        processMono (l, n);
+        processMono (r, n);
+        --blocks;
+    }
     void setGain (float g) { gain = g; }
     void setLow (float) {}
     void setMid (float) {}
@@ -28,8 +37,17 @@ struct FakeStage
     void commitTone() { ++toneCommits; }
     void commitMaster() { ++masterCommits; }
     void setFactorIndex (int i) { requestedFactor = i; }
-    void design() { appliedFactor = requestedFactor; ++designs; }
-    void activate() { initialise(); design(); ++activations; }
+    void design()
+    {
+        appliedFactor = requestedFactor;
+        ++designs;
+    }
+    void activate()
+    {
+        initialise();
+        design();
+        ++activations;
+    }
 
     float rate = 0.0f, gain = 0.0f;
     int clears = 0, initialises = 0, blocks = 0, gainCommits = 0, toneCommits = 0, masterCommits = 0;
@@ -93,9 +111,20 @@ TEST_F (LurioModelTest, ParameterTableAndNames)
 
 TEST_F (LurioModelTest, ChoicesRoundTiesToEven)
 {
-    const struct { float v; int steps; int expected; } cases[] = {
-        { 0.25f, 2, 0 }, { 0.75f, 2, 2 }, { 0.5f, 2, 1 }, { 0.5f, 3, 2 }, { 1.0f / 6.0f, 3, 0 },
-        { 0.33333322f, 3, 1 }, { 1.0f, 3, 3 }, { 0.0f, 2, 0 },
+    const struct
+    {
+        float v;
+        int steps;
+        int expected;
+    } cases[] = {
+        { 0.25f, 2, 0 },
+        { 0.75f, 2, 2 },
+        { 0.5f, 2, 1 },
+        { 0.5f, 3, 2 },
+        { 1.0f / 6.0f, 3, 0 },
+        { 0.33333322f, 3, 1 },
+        { 1.0f, 3, 3 },
+        { 0.0f, 2, 0 },
     };
     for (auto c : cases)
         EXPECT_EQ (c.expected, roundedChoice (c.v, c.steps)) << c.v << " x " << c.steps;
@@ -198,7 +227,7 @@ TEST_F (LurioModelTest, BypassChangeDuringAFadeRestartsFromTheEndValues)
 
 TEST_F (LurioModelTest, ChannelCrossfadeRunsBothStagesForTheBandLength)
 {
-    prepare (44100.0f); // clean, scale 1
+    prepare (44100.0f);           // clean, scale 1
     model.setParameter (1, 1.0f); // boost, scale 5
     model.commitParameter (1);
     auto first = run (1, 1.0f);
@@ -335,7 +364,7 @@ TEST_F (LurioModelTest, CommitsGoToTheSelectedStageOnly)
     EXPECT_EQ (1, model.cleanStage().toneCommits);
     EXPECT_EQ (1, model.cleanStage().masterCommits);
     EXPECT_EQ (0, model.leadStage().gainCommits);
-    model.commitParameter (8);  // out of range: ignored
+    model.commitParameter (8); // out of range: ignored
     model.setParameter (-1, 1.0f);
     run (0);
 }

@@ -44,8 +44,7 @@ TEST (UserManual, IsAPdfOfAFewA4Pages)
 
     const auto info = run ({ "pdfinfo", manual.getFullPathName() });
     ASSERT_TRUE (info.has_value()) << "pdfinfo (poppler-utils) could not read the manual";
-    const auto field = [&] (const char* name)
-    {
+    const auto field = [&] (const char* name) {
         for (const auto& line : juce::StringArray::fromLines (*info))
             if (line.startsWith (juce::String (name) + ":"))
                 return line.fromFirstOccurrenceOf (":", false, false).trim();

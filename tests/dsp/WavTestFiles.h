@@ -92,11 +92,11 @@ struct WavSpec
     int channels = 1;
     std::uint32_t sampleRate = 48000;
     int bitsPerSample = 16;
-    int blockAlign = -1;                // -1: channels * bytes per sample
-    Bytes data;                         // the sample bytes
-    long long dataSizeOverride = -1;    // -1: data.size()
-    Bytes chunksBeforeData;             // e.g. listChunk()
-    Bytes chunksAfterFormat;            // between "fmt " and the chunks before data
+    int blockAlign = -1;             // -1: channels * bytes per sample
+    Bytes data;                      // the sample bytes
+    long long dataSizeOverride = -1; // -1: data.size()
+    Bytes chunksBeforeData;          // e.g. listChunk()
+    Bytes chunksAfterFormat;         // between "fmt " and the chunks before data
 };
 
 // RIFF header, "fmt " (16 bytes of fields), extra chunks, "data".

@@ -106,7 +106,7 @@ TEST (AntiAliasLowpass, RateBandsAndModesSelectNominalRateAndCutOff)
         EXPECT_EQ (c.cutoffs[0], antiAliasCutoff (c.rate, 1)) << c.rate;
         EXPECT_EQ (c.cutoffs[1], antiAliasCutoff (c.rate, 2)) << c.rate;
         EXPECT_EQ (c.cutoffs[2], antiAliasCutoff (c.rate, 3)) << c.rate;
-        EXPECT_EQ (c.cutoffs[2], antiAliasCutoff (c.rate, 0)) << c.rate;  // any other mode
+        EXPECT_EQ (c.cutoffs[2], antiAliasCutoff (c.rate, 0)) << c.rate; // any other mode
         EXPECT_EQ (c.cutoffs[2], antiAliasCutoff (c.rate, -7)) << c.rate;
     }
 }
@@ -130,8 +130,19 @@ TEST (AntiAliasLowpass, EverySetIsAUnityGainButterworthAtItsCutOff)
 
 TEST (AntiAliasLowpass, ModeRoundsHalvesUp)
 {
-    const struct { float v; int mode; } cases[] = {
-        { 0.0f, 1 }, { 0.2f, 1 }, { 0.25f, 2 }, { 0.5f, 2 }, { 0.7f, 2 }, { 0.75f, 3 }, { 1.0f, 3 }, { -0.25f, 1 },
+    const struct
+    {
+        float v;
+        int mode;
+    } cases[] = {
+        { 0.0f, 1 },
+        { 0.2f, 1 },
+        { 0.25f, 2 },
+        { 0.5f, 2 },
+        { 0.7f, 2 },
+        { 0.75f, 3 },
+        { 1.0f, 3 },
+        { -0.25f, 1 },
         { -0.3f, 0 },
     };
     for (auto c : cases)

@@ -127,7 +127,10 @@ TEST (LagrangeResampler, LastOutputsReadZerosPastTheEnd)
 TEST (LagrangeResampler, RatesOfZeroOrBelowNeverReachTheArithmetic)
 {
     const auto x = testSignal (100);
-    const struct { int inRate, outRate; } cases[] = { { 0, 44100 }, { 44100, 0 }, { -48000, 44100 }, { 44100, -1 }, { 0, 0 } };
+    const struct
+    {
+        int inRate, outRate;
+    } cases[] = { { 0, 44100 }, { 44100, 0 }, { -48000, 44100 }, { 44100, -1 }, { 0, 0 } };
     for (auto c : cases)
     {
         LagrangeResampler resampler (x.data(), 100, c.inRate, c.outRate, LagrangeResampler::unbounded);
@@ -145,9 +148,12 @@ TEST (LagrangeResampler, RatesOfZeroOrBelowNeverReachTheArithmetic)
 
 TEST (LagrangeResampler, BoundedOutputsEqualTheStartOfTheFullConversion)
 {
-    const struct { int n, inRate, outRate, bound; } cases[] = {
-        { 1000, 1000, 48000, 500 },     // up: the post-filter is causal
-        { 48000, 48000, 44100, 1000 },  // down: only the needed input prefix is filtered
+    const struct
+    {
+        int n, inRate, outRate, bound;
+    } cases[] = {
+        { 1000, 1000, 48000, 500 },    // up: the post-filter is causal
+        { 48000, 48000, 44100, 1000 }, // down: only the needed input prefix is filtered
         { 5000, 96000, 44100, 1 },
         { 300, 44100, 44100, 299 },
     };

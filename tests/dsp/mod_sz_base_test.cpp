@@ -150,7 +150,9 @@ struct ReferenceFilter
     void setSampleRate (float hz)
     {
         rate = hz;
-        const int base = hz < 34050.0f ? 1024 : hz < 68000.0f ? 2048 : hz < 136000.0f ? 4096 : 8192;
+        const int base = hz < 34050.0f ? 1024 : hz < 68000.0f ? 2048
+                                            : hz < 136000.0f  ? 4096
+                                                              : 8192;
         length = Interpolated ? base : 2 * base;
         inverseLength = 1.0 / length;
     }
@@ -407,7 +409,7 @@ TYPED_TEST (ModSZ, RampLengthFollowsTheSampleRateBand)
         EXPECT_FALSE (sameBits (f.getCurrentCoefficients(), goal)) << c.rate << ": arrived early";
         f.processMono (&s);
         EXPECT_TRUE (sameBits (f.getCurrentCoefficients(), goal)) << c.rate << "\n " << describe (f.getCurrentCoefficients())
-                                                                 << "\n " << describe (goal);
+                                                                  << "\n " << describe (goal);
         for (int i = 0; i < 100; ++i)
             f.processMono (&s);
         EXPECT_TRUE (sameBits (f.getCurrentCoefficients(), goal)) << c.rate << ": moved after landing";
@@ -799,7 +801,10 @@ TYPED_TEST (ModSZ, SilenceAfterSignal)
     // A fast filter settles on exact zeros in direct form I; none ever goes subnormal
     // there. The transposed form has no offset, so its tail is only checked to vanish
     // below audibility.
-    struct Case { double hz, q; } cases[] = { { 15000.0, 0.5 }, { 500.0, 2.0 } };
+    struct Case
+    {
+        double hz, q;
+    } cases[] = { { 15000.0, 0.5 }, { 500.0, 2.0 } };
     for (const auto& c : cases)
     {
         Poly p = makePrototype<N> (c.hz, c.q, 20000.0, 1.0);

@@ -87,9 +87,12 @@ TEST (OnePole, ZeroCutoffBlocksTheLowPassAndPassesTheHighPass)
 
 TEST (OnePole, InvalidCutoffOrRateStaysFinite)
 {
-    struct Case { float cutoff; float rate; };
-    const Case cases[] = { { -100.0f, 44100.0f }, { 0.0f, 0.0f }, { 100.0f, 0.0f },
-                           { 100.0f, -44100.0f }, { std::numeric_limits<float>::quiet_NaN(), 44100.0f } };
+    struct Case
+    {
+        float cutoff;
+        float rate;
+    };
+    const Case cases[] = { { -100.0f, 44100.0f }, { 0.0f, 0.0f }, { 100.0f, 0.0f }, { 100.0f, -44100.0f }, { std::numeric_limits<float>::quiet_NaN(), 44100.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.cutoff << " Hz at " << c.rate);

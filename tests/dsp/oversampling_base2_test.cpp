@@ -78,11 +78,11 @@ struct ReferenceFilter
     double run (double x)
     {
         double y = b[0] * (x + x_[14]) + b[1] * (x_[1] + x_[13]) + b[2] * (x_[2] + x_[12])
-                 + b[3] * (x_[3] + x_[11]) + b[4] * (x_[4] + x_[10]) + b[5] * (x_[5] + x_[9])
-                 + b[6] * (x_[6] + x_[8]) + b[7] * x_[7]
-                 - (a[1] * y_[1] + a[2] * y_[2] + a[3] * y_[3] + a[4] * y_[4] + a[5] * y_[5]
-                    + a[6] * y_[6] + a[7] * y_[7] + a[8] * y_[8] + a[9] * y_[9] + a[10] * y_[10]
-                    + a[11] * y_[11] + a[12] * y_[12] + a[13] * y_[13] + a[14] * y_[14]);
+                   + b[3] * (x_[3] + x_[11]) + b[4] * (x_[4] + x_[10]) + b[5] * (x_[5] + x_[9])
+                   + b[6] * (x_[6] + x_[8]) + b[7] * x_[7]
+                   - (a[1] * y_[1] + a[2] * y_[2] + a[3] * y_[3] + a[4] * y_[4] + a[5] * y_[5]
+                      + a[6] * y_[6] + a[7] * y_[7] + a[8] * y_[8] + a[9] * y_[9] + a[10] * y_[10]
+                      + a[11] * y_[11] + a[12] * y_[12] + a[13] * y_[13] + a[14] * y_[14]);
         y = (y + 1e-20) - 1e-20;
         for (int k = 14; k > 1; --k)
         {
@@ -139,11 +139,11 @@ std::vector<double> mixedSignal (int n)
         state = state * 1664525u + 1013904223u;
         const double noise = (double) (state >> 8) / (double) (1u << 24) * 2.0 - 1.0;
         const int segment = (i / 500) % 5;
-        s[(size_t) i] = segment == 0 ? noise
-                      : segment == 1 ? 0.0
-                      : segment == 2 ? -0.0
-                      : segment == 3 ? 3.0 * std::sin (0.05 * i)
-                                     : 1e-30 * noise;
+        s[(size_t) i] = segment == 0   ? noise
+                        : segment == 1 ? 0.0
+                        : segment == 2 ? -0.0
+                        : segment == 3 ? 3.0 * std::sin (0.05 * i)
+                                       : 1e-30 * noise;
     }
     return s;
 }
@@ -152,7 +152,11 @@ std::vector<double> mixedSignal (int n)
 struct Shaper
 {
     void operator() (double* s) const { *s = *s / (1.0 + std::fabs (*s)) + 0.01 * *s * *s; }
-    void operator() (double* l, double* r) const { (*this) (l); (*this) (r); }
+    void operator() (double* l, double* r) const
+    {
+        (*this) (l);
+        (*this) (r);
+    }
 };
 } // namespace
 
@@ -173,7 +177,13 @@ TEST (OversamplingBase2, FreshObjectIsOffAtBaseRate)
 
 TEST (OversamplingBase2, FactorIsCappedByBaseRate)
 {
-    struct Case { float rate; int requested; int applied; float oversampledRate; };
+    struct Case
+    {
+        float rate;
+        int requested;
+        int applied;
+        float oversampledRate;
+    };
     const Case cases[] = {
         { 44100.0f, 3, 3, 352800.0f },
         { 48000.0f, 2, 2, 192000.0f },
@@ -204,7 +214,11 @@ TEST (OversamplingBase2, FactorIsCappedByBaseRate)
 
 TEST (OversamplingBase2, OutOfRangeIndicesAreClamped)
 {
-    struct Case { int requested; int applied; };
+    struct Case
+    {
+        int requested;
+        int applied;
+    };
     const Case cases[] = { { -1, 0 }, { INT_MIN, 0 }, { 4, 3 }, { 31, 3 }, { 32, 3 }, { INT_MAX, 3 } };
 
     for (const auto& c : cases)
@@ -289,12 +303,12 @@ TEST (OversamplingBase2, FilterResponsesMeetTheirDesign)
     struct Case
     {
         int index;
-        double flatEdge;      // gain within +-flatTolerance dB from DC up to here
+        double flatEdge; // gain within +-flatTolerance dB from DC up to here
         double flatTolerance;
-        double edge002;       // gain within +-0.02 dB up to here
-        double minus3dB;      // -3 dB point
-        double stopStart;     // stop band from here to the oversampled Nyquist
-        double stopFloor;     // dB
+        double edge002;   // gain within +-0.02 dB up to here
+        double minus3dB;  // -3 dB point
+        double stopStart; // stop band from here to the oversampled Nyquist
+        double stopFloor; // dB
     };
     const Case cases[] = {
         { 1, 0.447, 0.001, 0.448, 0.4544, 0.481, -90.0 },
@@ -600,8 +614,7 @@ TEST (OversamplingBase2, BlockLoopRunsTheKernelFTimesPerSampleAndRoundsToFloat)
         stereo.oversampleBlockStereo (left.data(), right.data(), (int) left.size(), shaper);
 
         ReferenceOversampler refRight (index);
-        auto expectedOf = [&] (ReferenceOversampler& ref, double x)
-        {
+        auto expectedOf = [&] (ReferenceOversampler& ref, double x) {
             if (index == 0)
             {
                 shaper (&x);
@@ -636,8 +649,7 @@ TEST (OversamplingBase2, RoundTripKeepsGainAndHasTheFilterDelay)
         auto os = designedAt (index);
         const int F = os.getOversamplingFactor();
 
-        auto run = [&] (double x)
-        {
+        auto run = [&] (double x) {
             switch (F)
             {
                 case 2: return os.oversampleSampleMono<2> (x, identity);
@@ -661,7 +673,11 @@ TEST (OversamplingBase2, RoundTripKeepsGainAndHasTheFilterDelay)
             if (n < 20000)
                 continue;
             const double s = std::sin (w * n), c = std::cos (w * n);
-            ss += s * s; sc += s * c; cc += c * c; ys += y * s; yc += y * c;
+            ss += s * s;
+            sc += s * c;
+            cc += c * c;
+            ys += y * s;
+            yc += y * c;
         }
         const double det = ss * cc - sc * sc;
         const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
@@ -696,8 +712,8 @@ TEST (OversamplingBase2, UpsampledSignalHasNoImages)
         SCOPED_TRACE (index);
         auto os = designedAt (index);
         const int F = os.getOversamplingFactor();
-        const int n = 8192 * F;               // analysis length at the oversampled rate
-        const int toneBin = n / F / 4;          // 0.25 of the base rate
+        const int n = 8192 * F;                               // analysis length at the oversampled rate
+        const int toneBin = n / F / 4;                        // 0.25 of the base rate
         const double w = 2.0 * (double) pi * toneBin / n * F; // per base sample
 
         std::vector<double> up;
@@ -717,8 +733,7 @@ TEST (OversamplingBase2, UpsampledSignalHasNoImages)
         }
         ASSERT_EQ ((size_t) n, up.size());
 
-        auto binMagnitude = [&] (int bin)
-        {
+        auto binMagnitude = [&] (int bin) {
             std::complex<long double> acc = 0.0L;
             for (int i = 0; i < n; ++i)
                 acc += (long double) up[(size_t) i] * std::polar (1.0L, -2.0L * pi * (long double) bin * i / n);
@@ -769,7 +784,11 @@ TEST (OversamplingBase2, MixesIntoAModuleAndReachesItsClearState)
 {
     struct Owner : FxModuleBase, OversamplingBase2
     {
-        void prepare() override { clearState(); initialise(); }
+        void prepare() override
+        {
+            clearState();
+            initialise();
+        }
         void clearState() override
         {
             ++clears;

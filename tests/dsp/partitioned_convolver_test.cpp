@@ -29,8 +29,14 @@ std::string describe (const EngineCase& c)
 // The four engines the convolution stages use, each at the offset it is loaded
 // with, plus small odd configurations.
 const EngineCase engineCases[] = {
-    { 7, 128, 32, 64 }, { 7, 256, 32, 128 }, { 7, 1024, 32, 512 }, { 7, 2048, 32, 1024 },
-    { 7, 2048, 32, 0 }, { 1, 16, 1, 3 },     { 3, 32, 8, 5 },      { 2, 2, 4, 0 },
+    { 7, 128, 32, 64 },
+    { 7, 256, 32, 128 },
+    { 7, 1024, 32, 512 },
+    { 7, 2048, 32, 1024 },
+    { 7, 2048, 32, 0 },
+    { 1, 16, 1, 3 },
+    { 3, 32, 8, 5 },
+    { 2, 2, 4, 0 },
 };
 
 // Runs x through the engine in calls of the given sizes (cycled), mono.

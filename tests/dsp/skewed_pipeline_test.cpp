@@ -33,7 +33,8 @@ void checkSchedule (int numFrames)
     auto body = [&] (auto pass, auto phase, int m) {
         calls.push_back ({ decltype (pass)::value, decltype (phase)::value, m, inSteady });
     };
-    S::run (numFrames, body, [&] { inSteady = true; ++enters; }, [&] { inSteady = false; ++leaves; });
+    S::run (
+        numFrames, body, [&] { inSteady = true; ++enters; }, [&] { inSteady = false; ++leaves; });
 
     const int numSubs = numFrames * F;
     ASSERT_EQ (calls.size(), (size_t) (numSubs * NumPasses));
@@ -103,6 +104,6 @@ TEST (SkewedPipeline, PhaseInGroupIsExactWhateverTheUnroll)
     }
     EXPECT_EQ (Whole::phaseInGroup<5> (13), 5);
     EXPECT_EQ (Half::phaseInGroup<1> (13), 5); // told only m mod 4
-    EXPECT_EQ (Half::phaseOf (1, 2), 1);        // 8 sub-samples behind: same phase mod 4
+    EXPECT_EQ (Half::phaseOf (1, 2), 1);       // 8 sub-samples behind: same phase mod 4
     EXPECT_EQ (Whole::phaseOf (1, 1), 5);
 }

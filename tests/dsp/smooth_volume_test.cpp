@@ -16,9 +16,12 @@ double stepMono (SmoothVolume& v)
 
 TEST (SmoothVolume, RampLengthFollowsTheRateBands)
 {
-    struct Case { float rate; int length; };
-    const Case cases[] = { { 22050.0f, 1024 }, { 34049.0f, 1024 }, { 34050.0f, 2048 }, { 48000.0f, 2048 },
-                           { 68000.0f, 4096 }, { 96000.0f, 4096 }, { 136000.0f, 8192 }, { 352800.0f, 8192 } };
+    struct Case
+    {
+        float rate;
+        int length;
+    };
+    const Case cases[] = { { 22050.0f, 1024 }, { 34049.0f, 1024 }, { 34050.0f, 2048 }, { 48000.0f, 2048 }, { 68000.0f, 4096 }, { 96000.0f, 4096 }, { 136000.0f, 8192 }, { 352800.0f, 8192 } };
     EXPECT_EQ (2048, SmoothVolume().getRampLength());
     for (const auto& c : cases)
     {

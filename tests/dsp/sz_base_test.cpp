@@ -65,9 +65,7 @@ std::vector<Prototype> prototypes()
     p.push_back ({ "3rd Butterworth 1.5k", 3, multiply (firstOrder (1500.0), secondOrder (1500.0, 1.0)), { 1.0, 0.0, 0.0, 0.0 } });
     p.push_back ({ "3rd tone-stack-like", 3, { 1.0, 2.3e-3, 1.1e-6, 1.7e-10 }, { 0.2, 1.5e-3, 8e-7, 1e-10 } });
     p.push_back ({ "3rd high-pass", 3, multiply (firstOrder (60.0), secondOrder (120.0, 0.6)), { 0.0, 0.0, 0.0, std::pow (1.0 / (twoPi * 100.0), 3) } });
-    p.push_back ({ "5th Butterworth 3k", 5,
-                   multiply (firstOrder (3000.0), multiply (secondOrder (3000.0, 0.618034), secondOrder (3000.0, 1.618034))),
-                   { 1.0, 0.0, 0.0, 0.0, 0.0, 0.0 } });
+    p.push_back ({ "5th Butterworth 3k", 5, multiply (firstOrder (3000.0), multiply (secondOrder (3000.0, 0.618034), secondOrder (3000.0, 1.618034))), { 1.0, 0.0, 0.0, 0.0, 0.0, 0.0 } });
     p.push_back ({ "5th mixed", 5,
                    multiply (firstOrder (80.0), multiply (secondOrder (600.0, 0.9), secondOrder (5000.0, 0.5))),
                    padded (multiply ({ 0.3, 1.0 / w1k }, multiply (firstOrder (250.0), secondOrder (2500.0, 2.0))), 5) });
@@ -184,8 +182,17 @@ TEST (SZBilinear, CoefficientListsOfTheWrongLengthAreRefused)
     const std::vector<double> num5 = padded ({ 1.0 }, 5);
     ASSERT_EQ (den5.size(), 6u);
 
-    struct Case { size_t denCount, numCount; bool accepted; } cases[] = {
-        { 6, 6, true }, { 6, 5, false }, { 5, 6, false }, { 6, 7, false }, { 7, 6, false }, { 0, 0, false },
+    struct Case
+    {
+        size_t denCount, numCount;
+        bool accepted;
+    } cases[] = {
+        { 6, 6, true },
+        { 6, 5, false },
+        { 5, 6, false },
+        { 6, 7, false },
+        { 7, 6, false },
+        { 0, 0, false },
     };
     for (const auto& c : cases)
     {
@@ -396,7 +403,12 @@ TYPED_TEST (SZSwitched, RateChangeAloneKeepsTheCoefficients)
 TYPED_TEST (SZSwitched, DecayAfterSignalNeverTurnsSubnormal)
 {
     constexpr int N = TypeParam::order;
-    struct Case { double hz, q; bool settlesToZero; double tailBound; } cases[] = {
+    struct Case
+    {
+        double hz, q;
+        bool settlesToZero;
+        double tailBound;
+    } cases[] = {
         { 15000.0, 0.5, true, 0.0 },
         { 10000.0, 3.0, false, 1e-35 },
         { 1000.0, 3.0, false, 1e-30 },
@@ -444,8 +456,15 @@ TYPED_TEST (SZSwitched, TinyInputsVanishAtTheOffsetQuantum)
     num = den;
     const double quantum = std::ldexp (1.0, -119); // ulp of 1e-20
 
-    struct Case { double in, out; } cases[] = {
-        { 1e-40, 0.0 }, { 7.0e-37, 0.0 }, { 8.0e-37, quantum }, { 1e-36, quantum }, { -1e-36, -quantum },
+    struct Case
+    {
+        double in, out;
+    } cases[] = {
+        { 1e-40, 0.0 },
+        { 7.0e-37, 0.0 },
+        { 8.0e-37, quantum },
+        { 1e-36, quantum },
+        { -1e-36, -quantum },
     };
     for (const auto& c : cases)
     {

@@ -41,12 +41,11 @@ struct Field
     size_t offset;
     int width;
 };
-const Field headerFields[] = { { 4, 4 },  { 16, 4 }, { 20, 2 }, { 22, 2 }, { 24, 4 },
-                               { 28, 4 }, { 32, 2 }, { 34, 2 }, { 40, 4 } };
+const Field headerFields[] = { { 4, 4 }, { 16, 4 }, { 20, 2 }, { 22, 2 }, { 24, 4 }, { 28, 4 }, { 32, 2 }, { 34, 2 }, { 40, 4 } };
 
-const std::uint32_t boundaryValues[] = { 0u,         1u,          2u,          3u,         4u,         6u,
-                                         8u,         16u,         24u,         32u,        0x7fffu,    0x8000u,
-                                         0xfffeu,    0xffffu,     0x10000u,    0x7fffffffu, 0x80000000u, 0xfffffff0u,
+const std::uint32_t boundaryValues[] = { 0u, 1u, 2u, 3u, 4u, 6u,
+                                         8u, 16u, 24u, 32u, 0x7fffu, 0x8000u,
+                                         0xfffeu, 0xffffu, 0x10000u, 0x7fffffffu, 0x80000000u, 0xfffffff0u,
                                          0xfffffffeu, 0xffffffffu };
 
 void setField (Bytes& b, const Field& f, std::uint32_t v)

@@ -43,7 +43,7 @@ struct Kind
     const char* name;
     std::function<double (double)> lookup;
     const double* entries;
-    double lowest;      // first grid input
+    double lowest; // first grid input
     double stepsPerUnit;
     std::function<double (double)> curve;
 };

@@ -25,8 +25,7 @@ struct RecordingOpener
 {
     ExternalOpener opener()
     {
-        return [this] (const juce::String& target)
-        {
+        return [this] (const juce::String& target) {
             opened.add (target);
             return answer;
         };
@@ -41,8 +40,7 @@ struct HeldMenu
 {
     BrevinOptionMenuTree::MenuPresenter presenter()
     {
-        return [this] (juce::PopupMenu m, const juce::PopupMenu::Options& o, std::function<void (int)> done)
-        {
+        return [this] (juce::PopupMenu m, const juce::PopupMenu::Options& o, std::function<void (int)> done) {
             ++shows;
             menu = std::move (m);
             target = o.getTargetComponent();

@@ -117,8 +117,7 @@ std::vector<float> render (TornavelLurioAudioProcessor& processor, int blocks)
             for (int i = 0; i < 512; ++i)
             {
                 const double t = (block * 512 + i) / 48000.0;
-                buffer.setSample (ch, i, (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
-                                                  * std::exp (-3.0 * t) + 0.05 * std::sin (7.3 * i + ch)));
+                buffer.setSample (ch, i, (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) * std::exp (-3.0 * t) + 0.05 * std::sin (7.3 * i + ch)));
             }
         processor.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
@@ -173,7 +172,10 @@ TEST_F (ActionsTest, CopyChangesOnlyTheProgramTable)
 TEST_F (ActionsTest, SelectorStepsWrapAroundAndAssignTheirParameter)
 {
     openEditor();
-    struct Case { int selector, dec, inc, parameter; };
+    struct Case
+    {
+        int selector, dec, inc, parameter;
+    };
     for (const auto& c : { Case { panel::row::cabTypeMenuA, panel::row::cabMenuDecA, panel::row::cabMenuIncA, param::cabType1 },
                            Case { panel::row::micTypeMenuA, panel::row::micMenuDecA, panel::row::micMenuIncA, param::micType1 },
                            Case { panel::row::cabMenuB, panel::row::cabMenuDecB, panel::row::cabMenuIncB, param::cabType2 },
@@ -269,7 +271,12 @@ TEST_F (ActionsTest, PresetButtonsStepThroughTheFolderWrappingAround)
     openEditor();
     tick();
 
-    struct Step { int button; const char* name; float gain; };
+    struct Step
+    {
+        int button;
+        const char* name;
+        float gain;
+    };
     for (const auto& s : { Step { panel::row::presetIncButton, "Live/b.blp", 0.4f }, // sub-folders first
                            Step { panel::row::presetIncButton, "a.blp", 0.2f },
                            Step { panel::row::presetIncButton, "c.blp", 0.6f },
@@ -353,8 +360,7 @@ TEST_F (ActionsTest, ImpulseResponsePathsOf260CharactersAreRefused)
     prepare();
     openEditor();
     // A folder path that makes the file's full path exactly n characters long.
-    auto fileWithPathLength = [&] (int n, const juce::String& tag)
-    {
+    auto fileWithPathLength = [&] (int n, const juce::String& tag) {
         auto folder = folders.temp.folder (tag);
         const juce::String name = "x.wav";
         const int padding = n - folder.getFullPathName().length() - 1 - name.length() - 1;

@@ -74,8 +74,16 @@ bool isControl (const layout::ChildRow& r)
     using K = layout::ControlKind;
     switch (r.kind)
     {
-        case K::knob: case K::knob10: case K::image: case K::twoStateButton: case K::verticalSwitch:
-        case K::horizontalSlider: case K::comboBox: case K::presetMenu: case K::irMenu: case K::micSlider:
+        case K::knob:
+        case K::knob10:
+        case K::image:
+        case K::twoStateButton:
+        case K::verticalSwitch:
+        case K::horizontalSlider:
+        case K::comboBox:
+        case K::presetMenu:
+        case K::irMenu:
+        case K::micSlider:
             return true;
         case K::kickButton:
             return r.hasPicture(); // the about button is an invisible hot spot

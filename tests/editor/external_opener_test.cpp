@@ -29,10 +29,11 @@ juce::File writeRecordingOpener (const juce::File& folder, const juce::File& rec
 {
     const auto script = folder.getChildFile ("xdg-open");
     script.replaceWithText ("#!/bin/sh\n"
-                            "out='" + record.getFullPathName() + "'\n"
-                            "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
-                            "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out.tmp\"; done\n"
-                            "/bin/mv \"$out.tmp\" \"$out\"\n",
+                            "out='"
+                                + record.getFullPathName() + "'\n"
+                                                             "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
+                                                             "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                                                             "/bin/mv \"$out.tmp\" \"$out\"\n",
                             false, false, "\n");
     script.setExecutePermission (true);
     return script;
@@ -77,7 +78,7 @@ TEST (ExternalOpener, TheTargetReachesTheOpenerAsOneArgumentUntouchedByAShell)
     const auto injected = temp.get().getChildFile ("injected");
 
     const juce::String target = "/tmp/My Presets/it's \"odd\"; touch " + injected.getFullPathName()
-                              + " $(touch " + injected.getFullPathName() + ") `id` & | > <";
+                                + " $(touch " + injected.getFullPathName() + ") `id` & | > <";
     {
         ScopedPath path (bin.getFullPathName());
         const auto result = desktop::openWithDefaultProgram (target);

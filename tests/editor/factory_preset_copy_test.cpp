@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P (
     {
         return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
     });
-    // clang-format on
+// clang-format on
 
 TEST (FactoryPresetCopyAgain, OnlyAllIsCopiedAgainWheneverTheUserFolderWasDeleted)
 {
@@ -163,7 +163,11 @@ TEST (SettingsFile, ReadsTheFlagWhateverTheRootIsCalled)
 {
     TemporaryFolder temp;
     const auto file = temp.get().getChildFile ("TornavelLurio.setting");
-    struct Case { const char* content; bool expected; };
+    struct Case
+    {
+        const char* content;
+        bool expected;
+    };
     for (const auto& c : { Case { "<brevinPluginProperty><PresetProperties v100Copied=\"true\"/></brevinPluginProperty>", true },
                            Case { "<other><PresetProperties v100Copied=\"true\"/></other>", true },
                            Case { "<brevinPluginProperty><PresetProperties v100Copied=\"false\"/></brevinPluginProperty>", false },

@@ -18,8 +18,8 @@ protected:
     // default.
     void prepareChain (int numIn, int numOut, double rate, bool stereoCabinet)
     {
-        set (8, 0.0f);  // fxOn
-        set (13, 0.0f); // ampOn
+        set (8, 0.0f);                         // fxOn
+        set (13, 0.0f);                        // ampOn
         set (21, stereoCabinet ? 1.0f : 0.0f); // cabIrType
         prepare (numIn, numOut, rate, 256);
         sampleCounter = 0;
@@ -44,7 +44,10 @@ protected:
 TEST_F (CabinetInChainTest, SoundsInEveryLayoutAtAnyRate)
 {
     const double rates[] = { 22050, 32000, 44100, 48000, 88200, 96000, 136100, 176400, 192000, 384000 };
-    const struct { int in, out; } layouts[] = { { 1, 1 }, { 1, 2 }, { 2, 2 } };
+    const struct
+    {
+        int in, out;
+    } layouts[] = { { 1, 1 }, { 1, 2 }, { 2, 2 } };
     for (double rate : rates)
         for (auto layout : layouts)
         {

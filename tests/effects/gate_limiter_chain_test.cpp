@@ -11,7 +11,8 @@ using lurio::test::ProcessorFixture;
 
 namespace
 {
-class GateLimiterChainTest : public ProcessorFixture {};
+class GateLimiterChainTest : public ProcessorFixture
+{};
 
 float peakOf (const juce::AudioBuffer<float>& b)
 {

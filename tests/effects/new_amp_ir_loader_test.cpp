@@ -260,11 +260,11 @@ TEST_F (LoaderTest, AnUnusablePathGivesSilenceAndKeepsTheChannelCount)
         { "not a WAV file", folder.write ("text.wav", Bytes { 'h', 'e', 'l', 'l', 'o' }), IrLoadResult::unreadableFile,
           WavResult::notRiffWave },
         { "an 8-bit file", folder.write ("8bit.wav", [] {
-              WavSpec s;
-              s.bitsPerSample = 8;
-              s.data = Bytes { 200, 50 };
-              return makeWav (s);
-          }()),
+             WavSpec s;
+             s.bitsPerSample = 8;
+             s.data = Bytes { 200, 50 };
+             return makeWav (s);
+         }()),
           IrLoadResult::unreadableFile, WavResult::unsupportedBitDepth },
     };
     for (const auto& c : cases)

@@ -62,8 +62,7 @@ TEST (NewAmpLimiter, WindowDelayAndFadeLengthByRate)
     {
         float rate;
         int window, fadeLength;
-    } cases[] = { { 22050.0f, 11, 1024 }, { 32000.0f, 12, 1024 }, { 44100.0f, 22, 2048 }, { 48000.0f, 24, 2048 },
-                  { 96000.0f, 48, 4096 }, { 176400.0f, 88, 8192 }, { 192000.0f, 96, 8192 } };
+    } cases[] = { { 22050.0f, 11, 1024 }, { 32000.0f, 12, 1024 }, { 44100.0f, 22, 2048 }, { 48000.0f, 24, 2048 }, { 96000.0f, 48, 4096 }, { 176400.0f, 88, 8192 }, { 192000.0f, 96, 8192 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);

@@ -112,10 +112,15 @@ TEST (OldLurioHesperoneCabinet, NamesDefaultsAndStoredValues)
 TEST (OldLurioHesperoneCabinet, ParametersBecomeSettings)
 {
     Cabinet cabinet;
-    const struct { int index; float v; int cabinetA, micA, cabinetB, micB; } choices[] = {
-        { 3, 0.125f, 1, 0, 0, 0 },      // 4v = 0.5 goes up
+    const struct
+    {
+        int index;
+        float v;
+        int cabinetA, micA, cabinetB, micB;
+    } choices[] = {
+        { 3, 0.125f, 1, 0, 0, 0 }, // 4v = 0.5 goes up
         { 3, 0.1249f, 0, 0, 0, 0 },
-        { 3, 0.375f, 2, 0, 0, 0 },      // 1.5 goes up
+        { 3, 0.375f, 2, 0, 0, 0 }, // 1.5 goes up
         { 3, 1.0f, 4, 0, 0, 0 },
         { 4, 1.0f / 6.0f, 0, 1, 0, 0 }, // 3v = 0.5 goes up
         { 4, 0.5f, 0, 2, 0, 0 },
@@ -202,15 +207,22 @@ TEST (OldLurioHesperoneCabinet, StereoOnChangesBroadcastTheLayout)
 
 TEST (OldLurioHesperoneCabinet, ImpulseHearsTheBuiltResponseWithoutDelay)
 {
-    const struct { float rate; bool stereo; int used; } cases[] = {
-        { 44100.0f, false, 4096 }, { 48000.0f, true, 4096 }, { 96000.0f, true, 8192 }, { 192000.0f, false, 8192 },
+    const struct
+    {
+        float rate;
+        bool stereo;
+        int used;
+    } cases[] = {
+        { 44100.0f, false, 4096 },
+        { 48000.0f, true, 4096 },
+        { 96000.0f, true, 8192 },
+        { 192000.0f, false, 8192 },
     };
     for (const auto& c : cases)
     {
         Cabinet cabinet;
         prepareLikeProcessor (cabinet, c.rate, 128,
-                              { { 1, c.stereo ? 1.0f : 0.0f }, { 3, 0.5f }, { 4, 1.0f }, { 7, 0.3f }, { 8, 0.7f },
-                                { 9, 0.0f }, { 12, 0.75f }, { 13, 0.0f }, { 15, 1.0f }, { 18, 1.0f } });
+                              { { 1, c.stereo ? 1.0f : 0.0f }, { 3, 0.5f }, { 4, 1.0f }, { 7, 0.3f }, { 8, 0.7f }, { 9, 0.0f }, { 12, 0.75f }, { 13, 0.0f }, { 15, 1.0f }, { 18, 1.0f } });
         const auto& built = cabinet.getResponseBuilder();
         const auto out = runImpulse (cabinet, 9000, 128);
         float scale = 0.0f;

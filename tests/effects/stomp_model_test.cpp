@@ -191,8 +191,17 @@ TYPED_TEST (StompModelTest, ParametersNamesAndDefaults)
     s.commitParameter (5);
     EXPECT_EQ (0.5f, s.getParameter (3));
 
-    const struct { float v; int choice; } choices[] = {
-        { 0.0f, 0 }, { 1.0f / 6.0f, 0 }, { 0.5f, 2 }, { 0.33333334f, 1 }, { 0.8f, 2 }, { 1.0f, 3 },
+    const struct
+    {
+        float v;
+        int choice;
+    } choices[] = {
+        { 0.0f, 0 },
+        { 1.0f / 6.0f, 0 },
+        { 0.5f, 2 },
+        { 0.33333334f, 1 },
+        { 0.8f, 2 },
+        { 1.0f, 3 },
     };
     for (auto c : choices)
     {
@@ -259,8 +268,15 @@ TYPED_TEST (StompModelTest, OnRunsTheCircuitOncePerSampleAtFactorOne)
 
 TYPED_TEST (StompModelTest, SwitchFadeLengthByRate)
 {
-    const struct { float fs; int length; } cases[] = {
-        { 44100.0f, 198 }, { 48000.0f, 215 }, { 96000.0f, 431 }, { 1.0f, 1 },
+    const struct
+    {
+        float fs;
+        int length;
+    } cases[] = {
+        { 44100.0f, 198 },
+        { 48000.0f, 215 },
+        { 96000.0f, 431 },
+        { 1.0f, 1 },
     };
     for (auto c : cases)
     {
@@ -420,8 +436,15 @@ TYPED_TEST (StompModelTest, ResetAsksForAPreRollOnlyAfterABlock)
 
 TYPED_TEST (StompModelTest, OversamplingChangeWhileOnFadesThroughSilence)
 {
-    const struct { float fs; float choice; int applied; } cases[] = {
-        { 44100.0f, 1.0f, 3 }, { 96000.0f, 1.0f, 2 }, { 48000.0f, 1.0f / 3.0f, 1 },
+    const struct
+    {
+        float fs;
+        float choice;
+        int applied;
+    } cases[] = {
+        { 44100.0f, 1.0f, 3 },
+        { 96000.0f, 1.0f, 2 },
+        { 48000.0f, 1.0f / 3.0f, 1 },
     };
     for (auto c : cases)
     {

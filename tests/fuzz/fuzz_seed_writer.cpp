@@ -41,8 +41,14 @@ void makeVersion4 (juce::XmlElement& root)
 void damage (juce::XmlElement& e)
 {
     static const std::pair<const char*, const char*> texts[] = {
-        { "ampGain", "nan" }, { "micPan1", "inf" }, { "cabType1", "-1e300" }, { "ampLow", "7.5" },
-        { "hiq", "-3" }, { "gateOn", " True " }, { "outputVol", "1e39" }, { "irPath", " \r\n" },
+        { "ampGain", "nan" },
+        { "micPan1", "inf" },
+        { "cabType1", "-1e300" },
+        { "ampLow", "7.5" },
+        { "hiq", "-3" },
+        { "gateOn", " True " },
+        { "outputVol", "1e39" },
+        { "irPath", " \r\n" },
     };
     for (const auto& [property, text] : texts)
     {
@@ -153,7 +159,7 @@ int main (int argc, char** argv)
             juce::MemoryBlock record;
             const char versionByte = (char) version;
             record.append (&versionByte, 1);
-            const char header[8] = "header";   // replaced by the magic and version
+            const char header[8] = "header"; // replaced by the magic and version
             record.append (header, 8);
             const char name[24] = "Old Crunch";
             record.append (name, 24);

@@ -44,8 +44,7 @@ TEST (Install, PutsEveryDeliverableInItsPlace)
     const InstallCase cases[] = {
         // The real destinations, staged below a scratch root the way packagers do.
         { "default destinations",
-          [] (const juce::File& root)
-          {
+          [] (const juce::File& root) {
               return juce::StringArray { LURIO_CMAKE_COMMAND, "-E", "env", "DESTDIR=" + root.getFullPathName(),
                                          LURIO_CMAKE_COMMAND, "--install", buildFolder.getFullPathName(),
                                          "--prefix", "/usr/local" };
@@ -53,8 +52,7 @@ TEST (Install, PutsEveryDeliverableInItsPlace)
           "usr/local/bin/TornavelLurio", "usr/local/lib/vst3", "opt" },
         // Another prefix and another common data folder.
         { "prefix and common data folder given",
-          [] (const juce::File& root)
-          {
+          [] (const juce::File& root) {
               return juce::StringArray { LURIO_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + root.getFullPathName(),
                                          "-DLURIO_COMMON_DATA_DIR=" + root.getChildFile ("data").getFullPathName(),
                                          "-P", buildFolder.getChildFile ("cmake_install.cmake").getFullPathName() };

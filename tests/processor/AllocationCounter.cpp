@@ -21,7 +21,10 @@ void noteAllocation() noexcept
 }
 
 #if LURIO_SANITIZER_ALLOCATOR
-void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onAllocation (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
 void onRelease (const volatile void*) {}
 
 // Installed before main, for the whole program; the hook only counts on a thread

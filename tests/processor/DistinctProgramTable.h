@@ -34,7 +34,7 @@ inline void fillDistinctTable (TornavelLurioAudioProcessor& p)
             for (const auto& info : infos)
                 record.channel[(size_t) c].values[(size_t) info.parameterIndex] = distinctValue (info, program, c);
             record.channel[(size_t) c].texts[0] = (program + c) % 3 == 0 ? juce::String()
-                                                                          : "/irs/p" + juce::String (program) + "c" + juce::String (c) + ".wav";
+                                                                         : "/irs/p" + juce::String (program) + "c" + juce::String (c) + ".wav";
         }
     }
     // Characters the XML writer has to escape, and some beyond ASCII.

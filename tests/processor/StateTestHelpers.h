@@ -68,7 +68,7 @@ inline void expectSameTable (TornavelLurioAudioProcessor& expected, TornavelLuri
 inline juce::String propertiesOpening (const juce::String& version, const juce::String& productId = TornavelLurioAudioProcessor::deviceProductID)
 {
     return "<brevinPatch version=\"1.0\"><DeviceName>Tornavel Lurio</DeviceName><Properties deviceProductID=\"" + productId
-         + "\" deviceVersion=\"1.4.0\" presetVersion=\"" + version + "\"";
+           + "\" deviceVersion=\"1.4.0\" presetVersion=\"" + version + "\"";
 }
 
 inline juce::String valueElement (const juce::String& property, const juce::String& text, const juce::String& type = "number")

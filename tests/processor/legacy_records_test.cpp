@@ -85,7 +85,12 @@ TEST (LegacyRecords, SizesAndVersions)
 TEST (LegacyRecords, FixUpsOfAVersion3Program)
 {
     using namespace param;
-    struct Case { int index; float oldValue; float expected; };
+    struct Case
+    {
+        int index;
+        float oldValue;
+        float expected;
+    };
     // clang-format off
     const Case cases[] = {
         { bypass, 0.2f, 1.0f },     { bypass, 0.0f, 0.0f },

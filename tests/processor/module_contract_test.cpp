@@ -51,7 +51,8 @@ struct ModuleNames
         Module m;
         std::string name = m.getName();
         name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
-        return name + (std::is_same_v<Module, LurioII> ? "_II" : std::is_same_v<Module, LurioIII> ? "_III" : "");
+        return name + (std::is_same_v<Module, LurioII> ? "_II" : std::is_same_v<Module, LurioIII> ? "_III"
+                                                                                                  : "");
     }
 };
 
@@ -68,7 +69,11 @@ const std::string& responseFile()
     return path;
 }
 
-enum class Layout { stereo, mono };
+enum class Layout
+{
+    stereo,
+    mono
+};
 const Layout layouts[] = { Layout::stereo, Layout::mono };
 
 const char* nameOf (Layout l)

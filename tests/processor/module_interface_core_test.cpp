@@ -12,7 +12,11 @@ namespace
 class TwoParameterModule : public FxBase
 {
 public:
-    TwoParameterModule() { setName ("Two"); allocateValues (2); }
+    TwoParameterModule()
+    {
+        setName ("Two");
+        allocateValues (2);
+    }
 
     void processStereo (float*, float*, int) override {}
     void processMono (float*, int) override {}
@@ -20,7 +24,11 @@ public:
     void commitParameter (int) override {}
     float getParameterDefault (int index) const override { return specDefault (table, index); }
     const char* getParameterName (int index) const override { return specName (table, index); }
-    void setBlockSize (int n, bool reallocate) override { blockSize = n; allocateBuffers (n, reallocate); }
+    void setBlockSize (int n, bool reallocate) override
+    {
+        blockSize = n;
+        allocateBuffers (n, reallocate);
+    }
     void allocateBuffers (int n, bool reallocate) override
     {
         if (reallocate)
@@ -41,7 +49,8 @@ public:
     std::string calls;
 };
 
-class Unnamed : public DspBase {};
+class Unnamed : public DspBase
+{};
 } // namespace
 
 TEST (ModuleInterface, BaseDefaults)
@@ -95,9 +104,23 @@ TEST (ModuleInterface, SetBlockSizeWithoutReallocationClearsOnlyTheFirstEntries)
 
 TEST (ModuleInterface, RampLengthByRateBand)
 {
-    const struct { double rate; int length; } cases[] = {
-        { 8000, 1024 }, { 32000, 1024 }, { 34049.9, 1024 }, { 34050, 2048 }, { 44100, 2048 }, { 48000, 2048 },
-        { 67999, 2048 }, { 68000, 4096 }, { 96000, 4096 }, { 135999, 4096 }, { 136000, 8192 }, { 192000, 8192 },
+    const struct
+    {
+        double rate;
+        int length;
+    } cases[] = {
+        { 8000, 1024 },
+        { 32000, 1024 },
+        { 34049.9, 1024 },
+        { 34050, 2048 },
+        { 44100, 2048 },
+        { 48000, 2048 },
+        { 67999, 2048 },
+        { 68000, 4096 },
+        { 96000, 4096 },
+        { 135999, 4096 },
+        { 136000, 8192 },
+        { 192000, 8192 },
     };
     for (auto c : cases)
         EXPECT_EQ (c.length, rampLengthForRate (c.rate)) << c.rate;

@@ -22,7 +22,11 @@ public:
     void processStereo (float* l, float* r, int n) override
     {
         path += "s";
-        for (int i = 0; i < n; ++i) { l[i] += 1.0f; r[i] += 2.0f; }
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] += 1.0f;
+            r[i] += 2.0f;
+        }
     }
     std::string path;
 };

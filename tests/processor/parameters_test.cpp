@@ -214,7 +214,11 @@ TEST (Identity, Answers)
 TEST (Identity, ProgramNamesFromStoredPresetNames)
 {
     TornavelLurioAudioProcessor p;
-    const struct { const char* stored; const char* expected; } cases[] = {
+    const struct
+    {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
         { "Midcut Sharp Amp.blp", "Midcut Sharp Amp" },
         { "/home/player/presets/Clean.blp", "Clean" },
         { "C:\\Users\\player\\Documents\\Clean.blp", "Clean" },

@@ -75,14 +75,18 @@ TEST_F (PresetFileTest, ResultCodes)
 {
     const auto values = valueElement ("ampGain", "0.25000");
     const auto folder = temp.getFile().getParentDirectory().getFullPathName();
-    enum { notLoaded = 0, loaded = 1, otherProduct = 2, newer = 4 };
-
-    const auto file = [] (const char* what, const juce::String& content, int expected)
+    enum
     {
+        notLoaded = 0,
+        loaded = 1,
+        otherProduct = 2,
+        newer = 4
+    };
+
+    const auto file = [] (const char* what, const juce::String& content, int expected) {
         return std::make_tuple (juce::String (what), std::optional<juce::String> (content), juce::String(), expected);
     };
-    const auto elsewhere = [] (const char* what, const juce::String& otherPath)
-    {
+    const auto elsewhere = [] (const char* what, const juce::String& otherPath) {
         return std::make_tuple (juce::String (what), std::optional<juce::String>(), otherPath, (int) notLoaded);
     };
 
@@ -258,8 +262,7 @@ TEST_F (PresetFileTest, DiffersWhereverTheDifferenceStands)
     ASSERT_FALSE (processor.differsFromPresetFile (path()));
 
     const auto& stored = processor.getProgram (0).channel[0];
-    const auto flipped = [&] (int index)
-    {
+    const auto flipped = [&] (int index) {
         const auto& info = processor.getParameterInfos()[(size_t) index];
         const float v = stored.values[(size_t) index];
         if (info.numSteps == 0)
@@ -308,8 +311,14 @@ TEST_F (PresetFileTest, Version4ComparisonUsesTheLiveOversamplingItem)
         int liveItem;
         bool differs;
     } cases[] = {
-        { "true", 1, false }, { " true ", 1, false }, { "true", 2, true }, { "true", 0, true },
-        { "false", 0, false }, { "false", 1, true }, { "yes", 0, true }, { "yes", 1, true },
+        { "true", 1, false },
+        { " true ", 1, false },
+        { "true", 2, true },
+        { "true", 0, true },
+        { "false", 0, false },
+        { "false", 1, true },
+        { "yes", 0, true },
+        { "yes", 1, true },
     };
     for (auto c : cases)
     {

@@ -33,9 +33,20 @@ float peakOf (const juce::AudioBuffer<float>& b, int ch)
 
 TEST_F (ChainTest, RampLengthAndConstantsByRate)
 {
-    const struct { double rate; int length; } cases[] = {
-        { 32000, 1024 }, { 34050, 2048 }, { 44100, 2048 }, { 48000, 2048 }, { 67999, 2048 },
-        { 68000, 4096 }, { 96000, 4096 }, { 136000, 8192 }, { 192000, 8192 },
+    const struct
+    {
+        double rate;
+        int length;
+    } cases[] = {
+        { 32000, 1024 },
+        { 34050, 2048 },
+        { 44100, 2048 },
+        { 48000, 2048 },
+        { 67999, 2048 },
+        { 68000, 4096 },
+        { 96000, 4096 },
+        { 136000, 8192 },
+        { 192000, 8192 },
     };
     for (auto c : cases)
     {

@@ -17,7 +17,10 @@ protected:
 TEST_F (DispatchTest, AxisParametersAreForwardedFolded)
 {
     prepare (2, 2);
-    const struct { float in, out; } cases[] = { { 0.25f, 0.5f }, { 0.5f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f }, { 0.75f, 0.5f } };
+    const struct
+    {
+        float in, out;
+    } cases[] = { { 0.25f, 0.5f }, { 0.5f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f }, { 0.75f, 0.5f } };
     for (auto c : cases)
     {
         set (26, c.in);
@@ -126,8 +129,8 @@ TEST_F (DispatchTest, ProgramChangePushesTheProgramEvenIntoTheLockedInputChannel
     ASSERT_TRUE (processor.isParameterStatic ("inChannel"));
     auto& program = processor.getProgram (3);
     program.activeChannel = 1;
-    program.channel[1].values[1] = 1.0f;   // Stereo
-    program.channel[1].values[10] = 0.9f;  // fxDrive
+    program.channel[1].values[1] = 1.0f;  // Stereo
+    program.channel[1].values[10] = 0.9f; // fxDrive
     program.channel[1].texts[0] = "/nonexistent/cab.wav";
 
     processor.setCurrentProgram (3);
@@ -229,9 +232,9 @@ TEST_F (DispatchTest, UpdateCabinetEnablesCommits)
 TEST_F (DispatchTest, ApplyAllSetsTheFixedModuleSettings)
 {
     prepare (2, 2);
-    EXPECT_EQ (0.0f, processor.gate.getParameter (1));       // channels gated independently
-    EXPECT_EQ (1.0f, processor.cabinet.getParameter (0));    // cabinet always on
-    EXPECT_EQ (0.5f, processor.cabinet.getParameter (21));   // mono-build gain
+    EXPECT_EQ (0.0f, processor.gate.getParameter (1));     // channels gated independently
+    EXPECT_EQ (1.0f, processor.cabinet.getParameter (0));  // cabinet always on
+    EXPECT_EQ (0.5f, processor.cabinet.getParameter (21)); // mono-build gain
     EXPECT_FLOAT_EQ (std::abs (2.0f * processor.parameter (26).getValue() - 1.0f), processor.cabinet.getParameter (7));
 }
 

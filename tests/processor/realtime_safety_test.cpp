@@ -36,7 +36,10 @@ void fillSine (juce::AudioBuffer<float>& buffer, int offset)
 template <typename T>
 T* escape (T* p)
 {
-    asm volatile ("" : : "r"(p) : "memory");
+    asm volatile(""
+                 :
+                 : "r"(p)
+                 : "memory");
     return p;
 }
 
@@ -65,8 +68,8 @@ TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
 #if __cpp_sized_deallocation
         { "sized delete", [] { ::operator delete (escape (::operator new (24)), 24); } },
         { "sized aligned delete", [] {
-              ::operator delete (escape (::operator new (128, std::align_val_t (64))), 128, std::align_val_t (64));
-          } },
+             ::operator delete (escape (::operator new (128, std::align_val_t (64))), 128, std::align_val_t (64));
+         } },
 #endif
         { "library container", [] { std::vector<float> v (100); escape (v.data()); } },
         { "unique_ptr array", [] { auto p = std::make_unique<float[]> (10); escape (p.get()); } },
@@ -91,9 +94,17 @@ TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
 {
-    struct Case { int numIn, numOut, oversampling; bool stereoChain; };
+    struct Case
+    {
+        int numIn, numOut, oversampling;
+        bool stereoChain;
+    };
     const Case cases[] = {
-        { 2, 2, 1, false }, { 2, 2, 3, true }, { 1, 2, 0, false }, { 1, 1, 2, false }, { 2, 2, 2, true },
+        { 2, 2, 1, false },
+        { 2, 2, 3, true },
+        { 1, 2, 0, false },
+        { 1, 1, 2, false },
+        { 2, 2, 2, true },
     };
     for (const auto& c : cases)
     {

@@ -46,26 +46,26 @@ TEST (StateDocumentParser, RefusesWhatItCannotVouchFor)
     const char* refused[] = {
         "",
         "plain text",
-        "<a>",                              // unclosed
-        "<a><b></a>",                       // unclosed child
-        "<a x=1/>",                         // unquoted attribute
+        "<a>",        // unclosed
+        "<a><b></a>", // unclosed child
+        "<a x=1/>",   // unquoted attribute
         "<a x=\"unterminated/>",
         "< a/>",
         "<a><!-- unterminated</a>",
         "<a><![CDATA[ unterminated</a>",
-        "<a>&foo;</a>",                     // only predefined and numeric references
+        "<a>&foo;</a>", // only predefined and numeric references
         "<a x=\"&amp\"/>",
         "<a>&#;</a>",
         "<a>&#x;</a>",
-        "<a>&#1234567890123;</a>",          // more digits than the parser takes
+        "<a>&#1234567890123;</a>", // more digits than the parser takes
         "<a>&#x123456789;</a>",
         "<a><!DOCTYPE x></a>",
-        "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>",   // self-referencing entity
+        "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", // self-referencing entity
         "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>",
         "<a><b =\"1\"/></a>",
-        "<a><?pi?>text</a>",                // the parser would never return from this one
+        "<a><?pi?>text</a>", // the parser would never return from this one
         "<a><?pi?><b/></a>",
-        "<\xc3\xa9/>",                      // names beyond ASCII
+        "<\xc3\xa9/>", // names beyond ASCII
     };
     for (const char* text : refused)
         EXPECT_FALSE (isParsableDocumentText (juce::String::fromUTF8 (text))) << text;
@@ -136,7 +136,7 @@ TEST (StateDocumentParser, PresetFiles)
     ASSERT_NE (nullptr, document);
     EXPECT_EQ (juce::String ("brevinPatch"), document->getTagName());
 
-    EXPECT_EQ (nullptr, parseDocumentFile (file.getFileName()));          // not an absolute path
+    EXPECT_EQ (nullptr, parseDocumentFile (file.getFileName())); // not an absolute path
     EXPECT_EQ (nullptr, parseDocumentFile (file.getParentDirectory().getFullPathName()));
     EXPECT_EQ (nullptr, parseDocumentFile (file.getFullPathName() + ".missing"));
     EXPECT_EQ (nullptr, parseDocumentFile ({}));

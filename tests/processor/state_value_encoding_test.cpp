@@ -38,7 +38,7 @@ TEST (StateValueEncoding, WritesEachKind)
         float value;
         const char* type;
         const char* text;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         // Bool: anything above zero is on.
         { param::gateOn, 1.0f, "boolean", "true" },
@@ -111,8 +111,8 @@ TEST (StateValueEncoding, ReadsEachKind)
         { param::cabType1, " 3", 3.0f / 4.000001f },
         { param::hiq, "1", 0.33333322f },
         { param::cabType1, "2.6", 2.6f / 4.000001f },
-        { param::cabType1, "7", 7.0f / 4.000001f },   // finite and out of range: kept
-        { param::cabType1, "abc", 0.0f },              // does not parse: 0
+        { param::cabType1, "7", 7.0f / 4.000001f }, // finite and out of range: kept
+        { param::cabType1, "abc", 0.0f },           // does not parse: 0
         // Float: the number as written; lenient parsing stops at the first stray character.
         { param::ampGain, "0.71414", 0.71414f },
         { param::ampGain, "  0.25", 0.25f },

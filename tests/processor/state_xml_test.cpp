@@ -296,12 +296,11 @@ TEST_F (StateXmlTest, DocumentsOfLegacyRecordSizesRestore)
         const bool bank = size > 4000;
         // Tags of programs and channels are not looked at, so short ones leave
         // room for the smallest record size.
-        const auto build = [&] (const juce::String& padding)
-        {
+        const auto build = [&] (const juce::String& padding) {
             const auto opening = juce::String ("<brevinPatch><Properties a=\"\" b=\"\" presetVersion=\"5.0\" ")
-                               + (bank ? "activePreset=\"0\">" : "activeChannel=\"1\">");
+                                 + (bank ? "activePreset=\"0\">" : "activeChannel=\"1\">");
             const auto channels = "<C c=\"0\" p=\"A\"/><C c=\"1\" p=\"" + padding + "\">"
-                                + (size > 184 ? valueElement ("ampGain", gain) : juce::String()) + "</C>";
+                                  + (size > 184 ? valueElement ("ampGain", gain) : juce::String()) + "</C>";
             const auto body = bank ? "<P p=\"0\" a=\"1\">" + channels + "</P>" : channels;
             return opening + body + "</Properties></brevinPatch>";
         };
@@ -326,7 +325,7 @@ TEST_F (StateXmlTest, DocumentsOfLegacyRecordSizesRestore)
 TEST_F (StateXmlTest, ChoiceTextReadsJustBelowTheFraction)
 {
     const auto document = propertiesOpening ("5.0") + " activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"x\">"
-                        + valueElement ("cabType1", "2") + "</Channel></Properties></brevinPatch>";
+                          + valueElement ("cabType1", "2") + "</Channel></Properties></brevinPatch>";
     restoreProgram (processor, wrapText (document));
     EXPECT_EQ (2.0f / 4.000001f, processor.getProgramValue (param::cabType1));
     EXPECT_EQ (2, dynamic_cast<juce::AudioParameterChoice&> (processor.parameter (param::cabType1)).getIndex());
@@ -338,8 +337,8 @@ TEST_F (StateXmlTest, Version4OversamplingSwitch)
     {
         TornavelLurioAudioProcessor p;
         const auto document = propertiesOpening ("4.0") + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\">"
-                            + "<Channel channel=\"0\" presetPath=\"old.blp\">" + valueElement ("hiq", c.first, "boolean")
-                            + valueElement ("ampGain", "0.50000") + "</Channel></Preset></Properties></brevinPatch>";
+                              + "<Channel channel=\"0\" presetPath=\"old.blp\">" + valueElement ("hiq", c.first, "boolean")
+                              + valueElement ("ampGain", "0.50000") + "</Channel></Preset></Properties></brevinPatch>";
         restore (p, wrapText (document));
         EXPECT_EQ (c.second == 1 ? 0.33333322f : 0.0f, p.getProgramValue (param::hiq)) << c.first;
         EXPECT_EQ (c.second, dynamic_cast<juce::AudioParameterChoice&> (p.parameter (param::hiq)).getIndex()) << c.first;
@@ -353,7 +352,7 @@ TEST_F (StateXmlTest, Version4OversamplingSwitch)
 TEST_F (StateXmlTest, ChunksThatChangeNothing)
 {
     const auto document = propertiesOpening ("5.0") + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"1\">"
-                          "<Channel channel=\"0\" presetPath=\"x\"/></Preset></Properties></brevinPatch>";
+                                                      "<Channel channel=\"0\" presetPath=\"x\"/></Preset></Properties></brevinPatch>";
     auto good = wrapText (document);
     auto zeroLength = good;
     for (size_t i = 4; i < 8; ++i)
@@ -400,16 +399,13 @@ TEST_F (StateXmlTest, ChunksThatChangeNothing)
 TEST_F (StateXmlTest, PartialDocuments)
 {
     using Check = std::function<void (TornavelLurioAudioProcessor&, TornavelLurioAudioProcessor&)>;
-    const auto preset = [] (int index, int activeChannel, const juce::String& channels)
-    {
+    const auto preset = [] (int index, int activeChannel, const juce::String& channels) {
         return "<Preset preset=\"" + juce::String (index) + "\" activeChannel=\"" + juce::String (activeChannel) + "\">" + channels + "</Preset>";
     };
-    const auto channel = [] (const juce::String& path, const juce::String& values)
-    {
+    const auto channel = [] (const juce::String& path, const juce::String& values) {
         return "<Channel channel=\"0\" presetPath=\"" + path + "\">" + values + "</Channel>";
     };
-    const auto bank = [] (const juce::String& activePreset, const juce::String& presets)
-    {
+    const auto bank = [] (const juce::String& activePreset, const juce::String& presets) {
         return propertiesOpening ("5.0") + " activePreset=\"" + activePreset + "\">" + presets + "</Properties></brevinPatch>";
     };
 
@@ -425,8 +421,7 @@ TEST_F (StateXmlTest, PartialDocuments)
     } cases[] = {
         { "no Properties: only the lock is read, program 0 with channel A is selected",
           "<brevinPatch><StaticParameterProperties>" + valueElement ("inChannel", "false", "boolean") + "</StaticParameterProperties></brevinPatch>",
-          [] (auto& before, auto& p)
-          {
+          [] (auto& before, auto& p) {
               EXPECT_FALSE (p.isParameterStatic ("inChannel"));
               EXPECT_EQ (0, p.getCurrentProgram());
               EXPECT_EQ (0, p.getProgram (0).activeChannel);
@@ -435,8 +430,7 @@ TEST_F (StateXmlTest, PartialDocuments)
           } },
         { "activePreset out of range selects program 0, channel A",
           bank ("99", preset (0, 1, channel ("a", "") + channel ("b", "")) + preset (1, 1, channel ("c", "") + channel ("d", ""))),
-          [] (auto&, auto& p)
-          {
+          [] (auto&, auto& p) {
               EXPECT_EQ (0, p.getCurrentProgram());
               EXPECT_EQ (0, p.getProgram (0).activeChannel);
               EXPECT_EQ (1, p.getProgram (1).activeChannel);
@@ -444,16 +438,14 @@ TEST_F (StateXmlTest, PartialDocuments)
           } },
         { "selected program whose active channel has no Channel element",
           bank ("1", preset (0, 1, channel ("a", "") + channel ("b", "")) + preset (1, 1, channel ("c", ""))),
-          [] (auto&, auto& p)
-          {
+          [] (auto&, auto& p) {
               EXPECT_EQ (0, p.getCurrentProgram());
               EXPECT_EQ (0, p.getProgram (0).activeChannel);
               EXPECT_EQ (juce::String ("c"), p.getProgram (1).presetName[0]);
           } },
         { "programs and channels by position, not by their numbers",
           bank ("1", preset (7, 0, "") + preset (3, 1, channel ("x", "") + channel ("y", valueElement ("ampGain", "0.33333")))),
-          [] (auto& before, auto& p)
-          {
+          [] (auto& before, auto& p) {
               EXPECT_EQ (1, p.getCurrentProgram());
               EXPECT_EQ (1, p.getProgram (1).activeChannel);
               EXPECT_EQ (0.33333f, p.getProgram (1).channel[1].values[param::ampGain]);
@@ -462,10 +454,9 @@ TEST_F (StateXmlTest, PartialDocuments)
           } },
         { "a 25th program and a third channel are ignored",
           bank ("0", twentyFive.replace ("</Channel></Preset>", "</Channel><Channel channel=\"1\" presetPath=\"second\"/>"
-                                                                 "<Channel channel=\"2\" presetPath=\"third\">"
-                                                                 + valueElement ("ampGain", "0.90000") + "</Channel></Preset>")),
-          [] (auto& before, auto& p)
-          {
+                                                                "<Channel channel=\"2\" presetPath=\"third\">"
+                                                                    + valueElement ("ampGain", "0.90000") + "</Channel></Preset>")),
+          [] (auto& before, auto& p) {
               for (int i = 0; i < numPrograms; ++i)
               {
                   EXPECT_EQ ("n" + juce::String (i), p.getProgram (i).presetName[0]);
@@ -475,11 +466,8 @@ TEST_F (StateXmlTest, PartialDocuments)
               }
           } },
         { "unknown properties, elements without attributes and unparsable numbers",
-          bank ("0", preset (0, 0, channel ("a", valueElement ("noSuchThing", "0.9") + "<Value>0.7</Value>"
-                                                  + valueElement ("ampLow", "abc") + valueElement ("ampMid", "0.40000")
-                                                  + "<Text property=\"irPath\" type=\"text\">  /ir path.wav </Text>"))),
-          [] (auto& before, auto& p)
-          {
+          bank ("0", preset (0, 0, channel ("a", valueElement ("noSuchThing", "0.9") + "<Value>0.7</Value>" + valueElement ("ampLow", "abc") + valueElement ("ampMid", "0.40000") + "<Text property=\"irPath\" type=\"text\">  /ir path.wav </Text>"))),
+          [] (auto& before, auto& p) {
               const auto& values = p.getProgram (0).channel[0].values;
               EXPECT_EQ (0.0f, values[param::ampLow]);
               EXPECT_EQ (0.4f, values[param::ampMid]);
@@ -532,7 +520,8 @@ TEST_F (StateXmlTest, ActiveChannelOutsideAOrBFallsBackToA)
         TornavelLurioAudioProcessor p;
         p.getProgram (1).activeChannel = 1;
         const auto bank = propertiesOpening ("5.0") + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"1\"/>"
-                          "<Preset preset=\"1\" activeChannel=\"" + juce::String (stored) + "\"/></Properties></brevinPatch>";
+                                                      "<Preset preset=\"1\" activeChannel=\""
+                          + juce::String (stored) + "\"/></Properties></brevinPatch>";
         restore (p, wrapText (bank));
         EXPECT_EQ (0, p.getProgram (1).activeChannel);
 
@@ -559,12 +548,13 @@ TEST_F (StateXmlTest, NonFiniteNumbersKeepThePreviousValue)
         for (const char* name : { "ampGain", "micPan1", "cabType1", "hiq", "outputVol" })
             values << valueElement (name, text);
         const auto bank = propertiesOpening ("5.0") + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\">"
-                          "<Channel channel=\"0\" presetPath=\"x\">" + values + "</Channel></Preset></Properties></brevinPatch>";
+                                                      "<Channel channel=\"0\" presetPath=\"x\">"
+                          + values + "</Channel></Preset></Properties></brevinPatch>";
         restore (processor, wrapText (bank));
         EXPECT_EQ (before, processor.getProgram (0).channel[0].values);
 
         const auto program = propertiesOpening ("5.0") + " activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"x\">" + values
-                           + "</Channel></Properties></brevinPatch>";
+                             + "</Channel></Properties></brevinPatch>";
         restoreProgram (processor, wrapText (program));
         EXPECT_EQ (before, processor.getProgram (0).channel[0].values);
 
@@ -578,8 +568,8 @@ TEST_F (StateXmlTest, NonFiniteNumbersKeepThePreviousValue)
 TEST_F (StateXmlTest, FiniteOutOfRangeValuesAreStoredAsGiven)
 {
     const auto program = propertiesOpening ("5.0") + " activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"x\">"
-                       + valueElement ("ampGain", "7.5") + valueElement ("micPan1", "-2.00000") + valueElement ("ampType", "9")
-                       + "</Channel></Properties></brevinPatch>";
+                         + valueElement ("ampGain", "7.5") + valueElement ("micPan1", "-2.00000") + valueElement ("ampType", "9")
+                         + "</Channel></Properties></brevinPatch>";
     restoreProgram (processor, wrapText (program));
     EXPECT_EQ (7.5f, processor.getProgramValue (param::ampGain));
     EXPECT_EQ (-2.0f, processor.getProgramValue (param::micPan1));

@@ -15,8 +15,7 @@ namespace lurio::testing
 // A factory for HostDeviceManager: one fake type per entry, in order.
 inline HostDeviceManager::DeviceTypeFactory fakeDeviceTypes (std::vector<std::pair<juce::String, juce::StringArray>> types)
 {
-    return [types] (juce::OwnedArray<juce::AudioIODeviceType>& list)
-    {
+    return [types] (juce::OwnedArray<juce::AudioIODeviceType>& list) {
         for (const auto& [name, devices] : types)
             list.add (new FakeDeviceType (name, devices));
     };

@@ -31,9 +31,9 @@ struct SettingsCase
 {
     const char* name;
     std::function<void (const juce::File&)> write; // prepares the settings file
-    bool restoresState;                             // else the processor keeps its defaults
-    bool restoresPosition;                          // else the window is centred
-    bool keepsOtherKeys = false;                    // "otherProgram" = "kept" survives the quit
+    bool restoresState;                            // else the processor keeps its defaults
+    bool restoresPosition;                         // else the window is centred
+    bool keepsOtherKeys = false;                   // "otherProgram" = "kept" survives the quit
 };
 
 void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
@@ -44,10 +44,8 @@ void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
 
 std::vector<SettingsCase> settingsCases()
 {
-    const auto valid = [] (juce::String filterState)
-    {
-        return [filterState] (const juce::File& f)
-        {
+    const auto valid = [] (juce::String filterState) {
+        return [filterState] (const juce::File& f) {
             juce::StringPairArray values;
             values.set (settings::audioDeviceStateKey, validDeviceState());
             values.set (settings::filterStateKey, filterState);
@@ -61,23 +59,23 @@ std::vector<SettingsCase> settingsCases()
     return {
         { "missing", [] (const juce::File&) {}, false, false },
         { "valid", valid (changed), true, true },
-        { "damaged XML", [valid, changed] (const juce::File& f)
-          {
-              valid (changed) (f);
-              const auto text = f.loadFileAsString();
-              f.replaceWithText (text.substring (0, text.length() / 2));
-          }, false, false },
+        { "damaged XML", [valid, changed] (const juce::File& f) {
+             valid (changed) (f);
+             const auto text = f.loadFileAsString();
+             f.replaceWithText (text.substring (0, text.length() / 2));
+         },
+          false, false },
         { "empty", [] (const juce::File& f) { writeRaw (f, {}); }, false, false },
         { "binary junk", [] (const juce::File& f) { writeRaw (f, juce::MemoryBlock ("\x7f\x01\xff\x00junk\x00\x02", 11)); }, false, false },
         { "filterState not base64", valid ("%%% this is not base64 %%%"), false, true },
         { "filterState decodes to garbage", valid (state_text::encode (juce::MemoryBlock ("garbage bytes, no state", 23))), false, true },
-        { "another program's keys", [] (const juce::File& f)
-          {
-              juce::StringPairArray values;
-              values.set ("otherProgram", "kept");
-              values.set ("windowX", "12");
-              testing::writeSettings (f, values);
-          }, false, false, true },
+        { "another program's keys", [] (const juce::File& f) {
+             juce::StringPairArray values;
+             values.set ("otherProgram", "kept");
+             values.set ("windowX", "12");
+             testing::writeSettings (f, values);
+         },
+          false, false, true },
     };
 }
 
@@ -163,8 +161,7 @@ TEST_P (StandaloneStartAndQuit, ReachesTheWindowRestoresWhatIsValidAndWritesTheT
 }
 
 INSTANTIATE_TEST_SUITE_P (SettingsFiles, StandaloneStartAndQuit, ::testing::ValuesIn (settingsCases()),
-                          [] (const ::testing::TestParamInfo<SettingsCase>& info)
-                          {
+                          [] (const ::testing::TestParamInfo<SettingsCase>& info) {
                               return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
                           });
 

@@ -145,8 +145,7 @@ TEST_F (StandaloneHolderDevices, WithNoDeviceAnywhereTheHolderRunsAndShowsTheFir
     ASSERT_NE (holder.getAudioSettingsDialog(), nullptr);
     juce::StringArray shown;
 
-    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
-    {
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
         if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
             shown.add (box->getText());
 
@@ -173,8 +172,7 @@ TEST_F (StandaloneHolderDevices, AudioFromTheDeviceRunsThroughTheProcessor)
     for (int block = 0; block < 40; ++block)
     {
         for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0
-                                                 * (double) (block * 512 + (int) i) / 44100.0);
+            tone[i] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) (block * 512 + (int) i) / 44100.0);
 
         const auto [left, right] = device->play (tone);
 
@@ -224,11 +222,11 @@ TEST_F (StandaloneHolderState, TextThatIsNotAStateLeavesTheDefaults)
 
     const juce::String cases[] = {
         "not base64 !",
-        "QUJD",                                     // "ABC"
+        "QUJD", // "ABC"
         state_text::encode (garbage),
         state_text::encode (wrongMagic),
         state_text::encode (juce::MemoryBlock (defaults.getData(), defaults.getSize() / 2)), // cut short
-        "2147483647.ABCD",                          // a huge size in JUCE's own memory-block text
+        "2147483647.ABCD",                                                                   // a huge size in JUCE's own memory-block text
     };
 
     for (const auto& text : cases)
@@ -416,8 +414,8 @@ TEST_F (StandaloneWindow, StoredPositionIsRestoredButNeverItsSizeOrFullScreen)
 
     const Case cases[] = {
         { "100 120 650 674", { 100, 120 } },
-        { "100 120 20 20", { 100, 120 } },           // another size: the position only
-        { "fs 100 120 1280 1024", { 100, 120 } },    // never full screen
+        { "100 120 20 20", { 100, 120 } },        // another size: the position only
+        { "fs 100 120 1280 1024", { 100, 120 } }, // never full screen
         { "200 80 650 674 frame 0 0 0 0", { 200, 80 } },
     };
 

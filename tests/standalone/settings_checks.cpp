@@ -101,12 +101,12 @@ TEST (StandaloneStateText, ReadsStandardBase64AndSkipsWhiteSpace)
 TEST (StandaloneStateText, RefusesWhatIsNotBase64AndLeavesNothing)
 {
     const char* cases[] = {
-        "",              // nothing to restore
-        "   \n",         // white space only
-        "TWF",           // not a multiple of four
-        "TWFuT",         // one character over
-        "TW=u",          // padding inside
-        "T===",          // three padding characters
+        "",      // nothing to restore
+        "   \n", // white space only
+        "TWF",   // not a multiple of four
+        "TWFuT", // one character over
+        "TW=u",  // padding inside
+        "T===",  // three padding characters
         "====",
         "TQ==TWFu",      // padding before more data
         "TWFu!abc",      // character outside the alphabet

@@ -25,7 +25,7 @@ int main (int argc, char** argv)
     // Tell JUCE that this process is a standalone program, as the real one is: JUCE
     // then handles X errors itself (a bare X server makes JUCE ask for properties
     // whose atoms do not exist) instead of leaving them to Xlib, which ends the process.
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
     int result = 0;
 

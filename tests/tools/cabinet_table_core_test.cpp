@@ -22,8 +22,21 @@ namespace
 constexpr int n = Table::responseLength;
 constexpr double rate = Table::sampleRate;
 
-enum Cabinet { metalUs, modernUs, modernBritish, vintageBritish, standardBritish };
-enum Microphone { dynamic57, dynamic441, condenser, ribbon };
+enum Cabinet
+{
+    metalUs,
+    modernUs,
+    modernBritish,
+    vintageBritish,
+    standardBritish
+};
+enum Microphone
+{
+    dynamic57,
+    dynamic441,
+    condenser,
+    ribbon
+};
 
 const float* responseOf (int cabinet, int microphone, bool angled, bool far, int axisPosition)
 {
@@ -129,8 +142,17 @@ TEST (CabinetTableLayout, AnyOtherKeyGivesBlockTwo)
     for (long long key : keys)
         EXPECT_EQ (2, Table::blockForKey (key)) << key;
 
-    const struct { long long cabinet, microphone; } outside[] = {
-        { 5, 0 }, { 0, 4 }, { -1, 0 }, { 0, -1 }, { 7, 3 }, { 1000000, 2 }, { -1000000, -1000000 },
+    const struct
+    {
+        long long cabinet, microphone;
+    } outside[] = {
+        { 5, 0 },
+        { 0, 4 },
+        { -1, 0 },
+        { 0, -1 },
+        { 7, 3 },
+        { 1000000, 2 },
+        { -1000000, -1000000 },
     };
     for (auto o : outside)
         EXPECT_EQ (2, Table::blockFor (o.cabinet, o.microphone)) << o.cabinet << " " << o.microphone;
@@ -258,8 +280,7 @@ TEST (CabinetTablePhysics, FarPlacementsHearTheRoom)
         const int start = onsetOf (h) + (int) (0.002 * rate), rise = (int) (0.001 * rate);
         for (int k = 0; k < start + rise; ++k)
             late[(size_t) k] *= k < start ? 0.0f : (float) (0.5 - 0.5 * std::cos (M_PI * (k - start) / rise));
-        return 10.0 * std::log10 (Spectrum (late.data(), n, rate).energy (1000.0, 8000.0)
-                                  / Spectrum (h, n, rate).energy (1000.0, 8000.0));
+        return 10.0 * std::log10 (Spectrum (late.data(), n, rate).energy (1000.0, 8000.0) / Spectrum (h, n, rate).energy (1000.0, 8000.0));
     };
     forEachResponse ([&] (int c, int m, bool g, bool d, int a) {
         if (! d)

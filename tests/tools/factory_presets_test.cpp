@@ -149,8 +149,7 @@ TEST (FactoryPresets, TheGeneratorWritesTheSameBytesOnEveryRun)
 {
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile ("factory_presets_test", "", false);
-    const auto run = [&] (const juce::String& name)
-    {
+    const auto run = [&] (const juce::String& name) {
         const auto folder = scratch.getChildFile (name);
         juce::ChildProcess generator;
         EXPECT_TRUE (generator.start (juce::StringArray { LURIO_FACTORY_PRESET_GENERATOR, folder.getFullPathName() },

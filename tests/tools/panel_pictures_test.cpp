@@ -54,8 +54,8 @@ int differingPixels (const juce::Image& image, int frameHeight, int a, int b)
 
 struct FrameContent
 {
-    int opaque = 0;            // pixels with some coverage
-    int distinctColours = 0;   // up to a few, enough to tell a flat fill
+    int opaque = 0;          // pixels with some coverage
+    int distinctColours = 0; // up to a few, enough to tell a flat fill
 };
 
 FrameContent contentOf (const juce::Image& image, int frameHeight, int frame)
@@ -182,7 +182,10 @@ TEST (PanelPictureGenerator, RefusesAPictureOfAnotherSize)
     ASSERT_TRUE (dir.createDirectory());
     const auto file = dir.getChildFile ("knob.png");
 
-    struct Case { int dw, dh; };
+    struct Case
+    {
+        int dw, dh;
+    };
     for (const auto& c : { Case { 1, 0 }, Case { 0, -1 }, Case { -44, 0 } })
     {
         const auto* info = layout::pictureInfo (PictureId::ampGainKnobStrip);
@@ -226,16 +229,16 @@ TEST (PanelPictureGenerator, PackHoldsEveryPngInIdOrder)
     EXPECT_EQ (picturepack::find (bytes, pack.getSize(), -1).data, nullptr);
 
     // Damaged packs give nothing rather than reading past the blob.
-    EXPECT_EQ (picturepack::find (bytes, pack.getSize() - 3, 2).data, nullptr);   // cut short
+    EXPECT_EQ (picturepack::find (bytes, pack.getSize() - 3, 2).data, nullptr); // cut short
     EXPECT_EQ (picturepack::count (bytes, 11), 0u);
     auto copy = pack;
     static_cast<uint8_t*> (copy.getData())[0] = 'X';
     EXPECT_EQ (picturepack::count (static_cast<const uint8_t*> (copy.getData()), copy.getSize()), 0u);
     copy = pack;
-    picturepack::writeU32 (static_cast<uint8_t*> (copy.getData()) + 8, 0x7fffffffu);   // absurd count
+    picturepack::writeU32 (static_cast<uint8_t*> (copy.getData()) + 8, 0x7fffffffu); // absurd count
     EXPECT_EQ (picturepack::count (static_cast<const uint8_t*> (copy.getData()), copy.getSize()), 0u);
     copy = pack;
-    picturepack::writeU32 (static_cast<uint8_t*> (copy.getData()) + 12, 2u);           // offset into the table
+    picturepack::writeU32 (static_cast<uint8_t*> (copy.getData()) + 12, 2u); // offset into the table
     EXPECT_EQ (picturepack::find (static_cast<const uint8_t*> (copy.getData()), copy.getSize(), 0).data, nullptr);
     EXPECT_EQ (picturepack::count (nullptr, 100), 0u);
 }

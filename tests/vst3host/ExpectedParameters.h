@@ -8,14 +8,19 @@
 namespace lurio::vst3host
 {
 
-enum class Kind { Bool, Choice, Float };
+enum class Kind
+{
+    Bool,
+    Choice,
+    Float
+};
 
 struct ExpectedParameter
 {
     const char* name;
     Kind kind;
-    float defaultValue;     // bool 0/1, choice index, float value
-    const char* choices;    // '|'-separated, choice parameters only
+    float defaultValue;  // bool 0/1, choice index, float value
+    const char* choices; // '|'-separated, choice parameters only
 };
 
 inline constexpr const char* cabinets =

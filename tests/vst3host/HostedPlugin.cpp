@@ -59,7 +59,7 @@ void setParameter (juce::AudioPluginInstance& instance, int index, float value)
 
 void settle (juce::AudioPluginInstance& instance)
 {
-    constexpr int sliceMs = 10;           // the plug-in's dispatch timer period
+    constexpr int sliceMs = 10; // the plug-in's dispatch timer period
     constexpr int stableSlices = 8;
     constexpr int longestMs = 3000;
     auto last = componentChunk (stateOf (instance));
@@ -140,7 +140,7 @@ std::vector<float> pluckedNotes (double sampleRate, int numSamples, int channel,
     // Open strings and fretted notes of a low register, one every half second.
     constexpr double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 98.0, 123.47 };
     constexpr int numHarmonics = 16;
-    const double pluckPosition = channel == 0 ? 0.18 : 0.27;   // where along the string
+    const double pluckPosition = channel == 0 ? 0.18 : 0.27; // where along the string
     const double detune = channel == 0 ? 1.0 : 1.003;
     const double pi = juce::MathConstants<double>::pi;
     const int noteLength = (int) (0.5 * sampleRate);
@@ -155,7 +155,7 @@ std::vector<float> pluckedNotes (double sampleRate, int numSamples, int channel,
         for (int k = 1; k <= numHarmonics && k * f0 < 0.45 * sampleRate; ++k)
         {
             const double amplitude = std::sin (pi * k * pluckPosition) / k;
-            const double decay = std::exp (-t * (1.5 + 0.6 * k));   // upper partials die first
+            const double decay = std::exp (-t * (1.5 + 0.6 * k)); // upper partials die first
             x += amplitude * decay * std::sin (2.0 * pi * k * f0 * t);
         }
         out[(size_t) n] = (float) x;

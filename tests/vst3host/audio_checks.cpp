@@ -59,7 +59,11 @@ std::vector<std::vector<float>> guitarInput (double rate, int numChannels, doubl
     return in;
 }
 
-enum class Setting { defaultProgram, stereoCabinet };
+enum class Setting
+{
+    defaultProgram,
+    stereoCabinet
+};
 
 struct ChainCase
 {
@@ -87,7 +91,7 @@ juce::AudioChannelSet channelSet (int n)
     return n == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
-constexpr int cabIrTypeIndex = 21;   // the stereo cabinet switch
+constexpr int cabIrTypeIndex = 21; // the stereo cabinet switch
 
 class HostedChain : public ::testing::TestWithParam<ChainCase>
 {

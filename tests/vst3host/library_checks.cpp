@@ -24,9 +24,7 @@ juce::File sharedObject()
     struct utsname machine;
     if (uname (&machine) != 0)
         return {};
-    return bundleFile().getChildFile ("Contents")
-        .getChildFile (juce::String (machine.machine) + "-linux")
-        .getChildFile (bundleFile().getFileNameWithoutExtension() + ".so");
+    return bundleFile().getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux").getChildFile (bundleFile().getFileNameWithoutExtension() + ".so");
 }
 
 std::vector<std::string> loadedLibraries()
@@ -35,7 +33,8 @@ std::vector<std::string> loadedLibraries()
     dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* out) {
         static_cast<std::vector<std::string>*> (out)->push_back (info->dlpi_name != nullptr ? info->dlpi_name : "");
         return 0;
-    }, &names);
+    },
+                     &names);
     return names;
 }
 

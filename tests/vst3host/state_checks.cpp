@@ -21,7 +21,7 @@ namespace lurio::vst3host
 namespace
 {
 
-constexpr int bypassIndex = numOwnParameters;   // the wrapper's bypass
+constexpr int bypassIndex = numOwnParameters; // the wrapper's bypass
 
 // Parameter values that lie on the parameters' own grid (0.00001 steps,
 // choice items), so that the stored text carries them exactly.
@@ -238,7 +238,7 @@ StoredValue distinctValue (int program, int channel, int index)
 
 juce::String presetPathOf (int program, int channel)
 {
-    if (program == 3 && channel == 1)   // characters the document has to escape
+    if (program == 3 && channel == 1) // characters the document has to escape
         return juce::String::fromUTF8 ("/home/u/A & B <x> \"q\" \xc3\xa9.blp");
     return "Preset " + juce::String (program) + (channel == 0 ? " A" : " B") + ".blp";
 }
@@ -248,7 +248,7 @@ juce::String irPathOf (int program, int channel)
     return (program + channel) % 3 == 0 ? juce::String() : "/irs/p" + juce::String (program) + "c" + juce::String (channel) + ".wav";
 }
 
-constexpr int craftedCurrentProgram = 9;   // its active channel is B
+constexpr int craftedCurrentProgram = 9; // its active channel is B
 
 std::unique_ptr<juce::XmlElement> craftedBank (const juce::String& productId)
 {
@@ -411,9 +411,13 @@ juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, size_t n)
     return { block.getData(), std::min (n, block.getSize()) };
 }
 
-constexpr juce::uint32 xmlMagic = 0x21324356;   // "VC2!"
+constexpr juce::uint32 xmlMagic = 0x21324356; // "VC2!"
 
-enum class Wrapping { hostState, componentChunk };
+enum class Wrapping
+{
+    hostState,
+    componentChunk
+};
 
 struct DamagedChunk
 {
@@ -436,14 +440,14 @@ TEST_P (HostedDamagedState, LeavesTheSettingsAsTheyWere)
     ASSERT_NE (source, nullptr);
     source->setCurrentProgram (11);
     const auto validChunk = componentChunk (stateOf (*source));
-    ASSERT_GT (validChunk.getSize(), 12000u);   // long enough for every cut below
+    ASSERT_GT (validChunk.getSize(), 12000u); // long enough for every cut below
 
     auto victim = makeInstance();
     ASSERT_NE (victim, nullptr);
     victim->setCurrentProgram (2);
-    setParameter (*victim, 16, 0.1f);    // ampGain
-    setParameter (*victim, 39, 0.3f);    // micPan2
-    setParameter (*victim, 3, 1.0f);     // gateOn
+    setParameter (*victim, 16, 0.1f); // ampGain
+    setParameter (*victim, 39, 0.3f); // micPan2
+    setParameter (*victim, 3, 1.0f);  // gateOn
     settle (*victim);
     const auto valuesBefore = parameterValues (*victim);
     const auto chunkBefore = componentChunk (stateOf (*victim));

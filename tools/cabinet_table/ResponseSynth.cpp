@@ -56,7 +56,11 @@ void addConeStructure (std::vector<double>& e, int cabinet, const Placement& p)
 void addOtherDrivers (std::vector<double>& e, const Placement& p)
 {
     const double a = p.axis();
-    const struct { double delay; double gain; } drivers[] = {
+    const struct
+    {
+        double delay;
+        double gain;
+    } drivers[] = {
         { 11.0 - 3.0 * a, 0.60 }, { 12.0 + 2.0 * a, 0.60 }, { 23.0 - 2.0 * a, 0.50 }
     };
     for (const auto& d : drivers)

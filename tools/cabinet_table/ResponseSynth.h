@@ -19,9 +19,9 @@ constexpr int responseLength = 8192;
 
 struct Placement
 {
-    bool angled = false;   // microphone turned 45 degrees off the cone axis
-    bool far = false;      // about 1 m away (else a few cm from the grille)
-    int axisPosition = 0;  // 0 centre of the cone, 1 half way, 2 edge
+    bool angled = false;  // microphone turned 45 degrees off the cone axis
+    bool far = false;     // about 1 m away (else a few cm from the grille)
+    int axisPosition = 0; // 0 centre of the cone, 1 half way, 2 edge
 
     double axis() const { return 0.5 * axisPosition; }
 };

@@ -13,11 +13,11 @@ struct ResponseMeasures
 {
     bool finite = true;
     int peakIndex = 0;
-    double peakValue = 0.0;   // signed value at the largest magnitude
-    int onset = 0;            // first sample reaching 20 % of the peak
-    double dcDb = 0.0;        // DC gain relative to the largest spectral magnitude
-    double above20kDb = 0.0;  // largest magnitude above 20 kHz, relative likewise
-    double endLevel = 0.0;    // largest magnitude of the last 512 samples, relative to the peak
+    double peakValue = 0.0;  // signed value at the largest magnitude
+    int onset = 0;           // first sample reaching 20 % of the peak
+    double dcDb = 0.0;       // DC gain relative to the largest spectral magnitude
+    double above20kDb = 0.0; // largest magnitude above 20 kHz, relative likewise
+    double endLevel = 0.0;   // largest magnitude of the last 512 samples, relative to the peak
 };
 
 ResponseMeasures measure (const float* response, int length, double sampleRate);

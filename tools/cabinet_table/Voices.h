@@ -24,27 +24,27 @@ struct CabinetVoice
     // a small, narrow resonance is a tight low end.
     double lowCutHz;
     Band resonance;
-    Band body[3];      // box and cone colour below the break-up region
-    Band breakUp[3];   // cone break-up peaks, 1.5 to 5 kHz; fade toward the cone edge
-    Band dip;          // cancellation dip between the break-up peaks
-    double rollOffHz;  // start of the steep high roll-off (sixth order)
-    double floorDelayMs; // floor reflection at the far position
+    Band body[3];           // box and cone colour below the break-up region
+    Band breakUp[3];        // cone break-up peaks, 1.5 to 5 kHz; fade toward the cone edge
+    Band dip;               // cancellation dip between the break-up peaks
+    double rollOffHz;       // start of the steep high roll-off (sixth order)
+    double floorDelayMs;    // floor reflection at the far position
     std::uint64_t roomSeed; // early reflections and diffuse tail of the room
 };
 
 struct MicrophoneVoice
 {
     const char* name;
-    double lowCutHz;       // second-order high-pass of the capsule
+    double lowCutHz; // second-order high-pass of the capsule
     double lowCutQ;
-    Band presence[2];      // presence peaks (or dips)
-    double darkShelfHz;    // high shelf that darkens the capsule (0 dB: none)
+    Band presence[2];   // presence peaks (or dips)
+    double darkShelfHz; // high shelf that darkens the capsule (0 dB: none)
     double darkShelfDb;
-    double capsuleHz;      // second-order low-pass of the capsule
+    double capsuleHz; // second-order low-pass of the capsule
     double capsuleQ;
-    double proximityDb;    // low-shelf lift close to the cone
+    double proximityDb; // low-shelf lift close to the cone
     double proximityHz;
-    double offAxisDb;      // high-shelf loss when angled at 45 degrees
+    double offAxisDb; // high-shelf loss when angled at 45 degrees
 };
 
 // In choice order: "Metal US", "Modern US", "Modern British", "Vintage British",

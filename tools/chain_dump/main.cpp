@@ -112,7 +112,11 @@ IrFiles writeIrFiles (const std::string& folder)
 //==============================================================================
 // The input: plucked chords with a silent gap, different on the right channel.
 
-enum class InputKind { guitar, hostile };
+enum class InputKind
+{
+    guitar,
+    hostile
+};
 
 float inputSample (InputKind kind, int channel, long long n, double rate)
 {
@@ -282,10 +286,10 @@ std::vector<Case> makeCases()
                 };
                 k.events.push_back ({ 0.1, [] (Context& c) { set (c, param::ampGain, 0.95f); } });
                 k.events.push_back ({ 0.15, [] (Context& c) {
-                    set (c, param::ampLow, 0.1f);
-                    set (c, param::ampMid, 0.8f);
-                    set (c, param::ampHigh, 0.9f);
-                } });
+                                         set (c, param::ampLow, 0.1f);
+                                         set (c, param::ampMid, 0.8f);
+                                         set (c, param::ampHigh, 0.9f);
+                                     } });
                 k.events.push_back ({ 0.2, [] (Context& c) { set (c, param::ampMaster, 0.7f); } });
                 cases.push_back (k);
             }
@@ -317,10 +321,12 @@ std::vector<Case> makeCases()
     const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
     for (double rate : rates)
     {
-        struct Layout { const char* name; int in, out, choice; };
-        const Layout layouts[] = { { "mono", 1, 1, 0 },      { "mono_to_stereo", 1, 2, 0 }, { "stereo_inL", 2, 2, 0 },
-                                   { "stereo_inR", 2, 2, 1 }, { "stereo_sum", 2, 2, 2 },     { "stereo_stereo", 2, 2, 3 },
-                                   { "mono_inR", 1, 2, 1 },  { "mono_stereo_choice", 1, 2, 3 } };
+        struct Layout
+        {
+            const char* name;
+            int in, out, choice;
+        };
+        const Layout layouts[] = { { "mono", 1, 1, 0 }, { "mono_to_stereo", 1, 2, 0 }, { "stereo_inL", 2, 2, 0 }, { "stereo_inR", 2, 2, 1 }, { "stereo_sum", 2, 2, 2 }, { "stereo_stereo", 2, 2, 3 }, { "mono_inR", 1, 2, 1 }, { "mono_stereo_choice", 1, 2, 3 } };
         for (const auto& layout : layouts)
         {
             Case k;
@@ -348,7 +354,12 @@ std::vector<Case> makeCases()
 
     // 5. Odd block sizes, and blocks longer than the prepared size.
     {
-        struct Blocks { const char* name; int prepared; std::vector<int> sizes; };
+        struct Blocks
+        {
+            const char* name;
+            int prepared;
+            std::vector<int> sizes;
+        };
         const Blocks patterns[] = { { "one", 64, { 1 } },
                                     { "odd", 128, { 7, 13, 127, 1, 64 } },
                                     { "prime", 512, { 333, 509 } },
@@ -379,11 +390,13 @@ std::vector<Case> makeCases()
 
     // 6. Bypass fades: the processor's switch and every module's.
     {
-        struct Switch { const char* name; int index; float on, off; };
-        const Switch switches[] = { { "bypass", param::bypass, 1.0f, 0.0f },   { "gate", param::gateOn, 1.0f, 0.0f },
-                                    { "stomp", param::fxOn, 1.0f, 0.0f },      { "amp", param::ampOn, 1.0f, 0.0f },
-                                    { "limiter", param::limiterOn, 1.0f, 0.0f }, { "cab1", param::cabOn1, 1.0f, 0.0f },
-                                    { "cab2", param::cabOn2, 1.0f, 0.0f } };
+        struct Switch
+        {
+            const char* name;
+            int index;
+            float on, off;
+        };
+        const Switch switches[] = { { "bypass", param::bypass, 1.0f, 0.0f }, { "gate", param::gateOn, 1.0f, 0.0f }, { "stomp", param::fxOn, 1.0f, 0.0f }, { "amp", param::ampOn, 1.0f, 0.0f }, { "limiter", param::limiterOn, 1.0f, 0.0f }, { "cab1", param::cabOn1, 1.0f, 0.0f }, { "cab2", param::cabOn2, 1.0f, 0.0f } };
         for (const auto& s : switches)
             for (int stereo = 0; stereo < 2; ++stereo)
             {
@@ -508,21 +521,21 @@ std::vector<Case> makeCases()
             };
             const double span = k.seconds;
             k.events.push_back ({ span * 0.15, [] (Context& c) {
-                onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.stereo24bit96k); });
-            } });
+                                     onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.stereo24bit96k); });
+                                 } });
             k.events.push_back ({ span * 0.30, [] (Context& c) {
-                onOwnThread (c, [] (Context& d) { set (d, param::autoResample, 1.0f); });
-            } });
+                                     onOwnThread (c, [] (Context& d) { set (d, param::autoResample, 1.0f); });
+                                 } });
             k.events.push_back ({ span * 0.45, [] (Context& c) {
-                onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.stereoFloat192k); });
-            } });
+                                     onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.stereoFloat192k); });
+                                 } });
             k.events.push_back ({ span * 0.60, [] (Context& c) { onOwnThread (c, [] (Context& d) { d.p.setIrFilePath ({}); }); } });
             k.events.push_back ({ span * 0.62, [] (Context& c) {
-                onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.mono16bit48k); });
-            } });
+                                     onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.mono16bit48k); });
+                                 } });
             k.events.push_back ({ span * 0.75, [] (Context& c) {
-                onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.monoFloat44k + ".missing"); });
-            } });
+                                     onOwnThread (c, [] (Context& d) { d.p.setIrFilePath (d.irs.monoFloat44k + ".missing"); });
+                                 } });
             k.events.push_back ({ span * 0.85, [] (Context& c) { c.p.setIrFilePath (c.irs.stereo24bit96k); } });
             cases.push_back (k);
         }
@@ -593,27 +606,27 @@ std::vector<Case> makeCases()
                 set (c, param::inChannel, 1.0f);
         };
         k.events.push_back ({ 0.1, [] (Context& c) {
-            set (c, param::fxDrive, 0.8f);
-            set (c, param::fxType, 0.0f);
-            set (c, param::ampGain, 0.3f);
-        } });
+                                 set (c, param::fxDrive, 0.8f);
+                                 set (c, param::fxType, 0.0f);
+                                 set (c, param::ampGain, 0.3f);
+                             } });
         k.events.push_back ({ 0.2, [] (Context& c) {
-            set (c, param::ampType, 1.0f);
-            set (c, param::ampChannel, 0.0f);
-            set (c, param::hiq, 0.0f);
-        } });
+                                 set (c, param::ampType, 1.0f);
+                                 set (c, param::ampChannel, 0.0f);
+                                 set (c, param::hiq, 0.0f);
+                             } });
         k.events.push_back ({ 0.3, [] (Context& c) {
-            set (c, param::cabType1, 0.25f);
-            set (c, param::micAxis1, 0.1f);
-            set (c, param::gateOn, 1.0f);
-            set (c, param::gateThr, 0.5f);
-        } });
+                                 set (c, param::cabType1, 0.25f);
+                                 set (c, param::micAxis1, 0.1f);
+                                 set (c, param::gateOn, 1.0f);
+                                 set (c, param::gateThr, 0.5f);
+                             } });
         k.events.push_back ({ 0.5, [] (Context& c) {
-            set (c, param::limiterOn, 1.0f);
-            set (c, param::fxOn, 0.0f);
-            set (c, param::ampMaster, 0.9f);
-            set (c, param::outputVol, 0.8f);
-        } });
+                                 set (c, param::limiterOn, 1.0f);
+                                 set (c, param::fxOn, 0.0f);
+                                 set (c, param::ampMaster, 0.9f);
+                                 set (c, param::outputVol, 0.8f);
+                             } });
         cases.push_back (k);
     }
 

@@ -87,9 +87,9 @@ void drawDropShadow (juce::Graphics& g, const juce::Path& shape, float radius, f
 
 enum class KnobStyle
 {
-    ampSkirted,   // black skirt with a knurled edge, aluminium cap, cream line
-    pedal,        // black pedal knob, white line
-    small         // small black knob with a white dot line
+    ampSkirted, // black skirt with a knurled edge, aluminium cap, cream line
+    pedal,      // black pedal knob, white line
+    small       // small black knob with a white dot line
 };
 
 // A knob at proportion 0..1 of its 300-degree sweep. The body's light stays put;

@@ -47,8 +47,7 @@ juce::Path powerIcon (Area a)
 
 Legend iconLegend (std::function<juce::Path (Area)> icon, float thickness)
 {
-    return [icon, thickness] (juce::Graphics& g, Area a, juce::Colour c)
-    {
+    return [icon, thickness] (juce::Graphics& g, Area a, juce::Colour c) {
         g.setColour (c);
         g.strokePath (icon (a), juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
@@ -106,8 +105,7 @@ juce::Path crossIcon (Area a)
 // Arrow buttons: a dark key with an arrow that lights when pressed.
 juce::Image arrowStrip (const PictureInfo& info, int direction)
 {
-    return strip (info, [direction] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [direction] (juce::Graphics& g, int f, Area a) {
         const bool pressed = f == 1;
         const Area key = a.reduced (1.0f, 1.0f);
         drawBevel (g, key, 2.0f, pressed ? juce::Colour (0xff1b1c1e) : juce::Colour (0xff303134), ! pressed);
@@ -141,8 +139,7 @@ juce::Image kickButtonStrip (const PictureInfo& info, const ButtonLook& look, co
 // Segmented input meter: nine LEDs, frame k lights k of them.
 juce::Image meterStrip (const PictureInfo& info)
 {
-    return strip (info, [&info] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [&info] (juce::Graphics& g, int f, Area a) {
         g.setColour (juce::Colour (0xff060707));
         g.fillRoundedRectangle (a, 2.0f);
         const int segments = info.frames - 1;
@@ -168,8 +165,7 @@ juce::Image meterStrip (const PictureInfo& info)
 // A two-position slide toggle: the slider moves right and the track lights.
 juce::Image slideToggleStrip (const PictureInfo& info, juce::Colour lit)
 {
-    return strip (info, [lit] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [lit] (juce::Graphics& g, int f, Area a) {
         const bool on = f == 1;
         const Area track = a.reduced (1.0f, 1.0f);
         const float r = track.getHeight() * 0.5f;
@@ -191,8 +187,7 @@ juce::Image slideToggleStrip (const PictureInfo& info, juce::Colour lit)
 // The pedal's footswitch with its status LED above.
 juce::Image footswitchStrip (const PictureInfo& info)
 {
-    return strip (info, [] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [] (juce::Graphics& g, int f, Area a) {
         const bool on = f == 1;
         drawLed (g, { a.getCentreX(), 5.0f }, 3.0f, colours::ledRed, on);
         const auto c = juce::Point<float> (a.getCentreX(), a.getBottom() - 11.5f);
@@ -217,8 +212,7 @@ juce::Image footswitchStrip (const PictureInfo& info)
 // The amplifier's power: a red jewel lamp above a bat-lever toggle.
 juce::Image powerSwitchStrip (const PictureInfo& info)
 {
-    return strip (info, [] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [] (juce::Graphics& g, int f, Area a) {
         const bool on = f == 1;
         const auto lamp = juce::Point<float> (a.getCentreX(), 11.0f);
         // Chrome bezel and faceted jewel.
@@ -274,8 +268,7 @@ juce::Image powerSwitchStrip (const PictureInfo& info)
 juce::Image threeWaySwitchStrip (const PictureInfo& info, int visible, const juce::StringArray& labels, const Fonts& fonts,
                                  juce::Colour ink, juce::Colour selectedInk)
 {
-    return strip (info, [&, visible, ink, selectedInk] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [&, visible, ink, selectedInk] (juce::Graphics& g, int f, Area a) {
         const Area shown = a.withHeight ((float) visible);
         g.reduceClipRegion (shown.toNearestInt());
         const Area slot (3.0f, shown.getY() + 2.0f, 9.0f, shown.getHeight() - 4.0f);
@@ -316,8 +309,7 @@ int visibleHeightOf (const PictureInfo& info)
 
 juce::Image knobStrip (const PictureInfo& info, KnobStyle style)
 {
-    return strip (info, [&info, style] (juce::Graphics& g, int f, Area a)
-    {
+    return strip (info, [&info, style] (juce::Graphics& g, int f, Area a) {
         drawKnob (g, a, style, proportionOf (f, info.frames));
     });
 }
@@ -356,8 +348,7 @@ void drawPanelStrip (juce::Graphics& g, Area a)
 
 juce::Image volPanBackground (const PictureInfo& info, bool sideA, const Fonts& fonts)
 {
-    return single (info, [&] (juce::Graphics& g, Area a)
-    {
+    return single (info, [&] (juce::Graphics& g, Area a) {
         drawPanelStrip (g, a);
         const float volX = sideA ? 0.0f : 124.0f, panX = sideA ? 125.0f : 0.0f;
         drawSliderTrack (g, volX, volX + 116.0f, 11);
@@ -407,8 +398,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
             return arrowStrip (info, 1);
 
         case PictureId::abSwitchStrip:
-            return strip (info, [&fonts] (juce::Graphics& g, int f, Area a)
-            {
+            return strip (info, [&fonts] (juce::Graphics& g, int f, Area a) {
                 const Area key = a.reduced (1.0f);
                 drawBevel (g, key, 3.0f, juce::Colour (0xff2c2d30), true);
                 const auto font = fonts.legend (13.0f);
@@ -424,8 +414,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::copyBtoAStrip:
         {
             const bool aToB = info.id == PictureId::copyAtoBStrip;
-            return kickButtonStrip (info, amberLook, [aToB, &fonts] (juce::Graphics& g, Area a, juce::Colour c)
-            {
+            return kickButtonStrip (info, amberLook, [aToB, &fonts] (juce::Graphics& g, Area a, juce::Colour c) {
                 const auto font = fonts.legend (11.0f);
                 drawText (g, aToB ? "A" : "B", a.withWidth (a.getWidth() * 0.36f), font, c, juce::Justification::centredRight);
                 drawText (g, aToB ? "B" : "A", a.withTrimmedLeft (a.getWidth() * 0.64f), font, c, juce::Justification::centredLeft);
@@ -454,8 +443,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
             return threeWaySwitchStrip (info, visibleHeightOf (info), choicesShownBy (info.id), fonts, colours::ink.withAlpha (0.45f), colours::ink);
 
         case PictureId::cabMicLabel:
-            return single (info, [&fonts] (juce::Graphics& g, Area a)
-            {
+            return single (info, [&fonts] (juce::Graphics& g, Area a) {
                 const auto font = fonts.legend (10.0f);
                 const auto ink = juce::Colour (0xffd8d2c2);
                 drawText (g, "CAB", Area (0.0f, 0.0f, a.getWidth(), 12.0f), font, ink);
@@ -476,14 +464,12 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
             return litButtonStrip (info, amberLook, iconLegend ([mirror] (Area a) { return angledMicIcon (a, mirror); }, 1.3f));
         }
         case PictureId::selectorBackground:
-            return single (info, [] (juce::Graphics& g, Area a)
-            {
+            return single (info, [] (juce::Graphics& g, Area a) {
                 drawPanelStrip (g, a);
                 drawDisplayWell (g, Area (0.0f, 1.0f, 207.0f, 19.0f), 3.0f);
             });
         case PictureId::micMixBackground:
-            return single (info, [&fonts] (juce::Graphics& g, Area a)
-            {
+            return single (info, [&fonts] (juce::Graphics& g, Area a) {
                 drawPanelStrip (g, a);
                 drawSliderTrack (g, 0.0f, a.getWidth(), 21);
                 const auto ink = juce::Colour (0xffb9b4a7);
@@ -498,8 +484,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::micVolPanBackgroundB:
             return volPanBackground (info, false, fonts);
         case PictureId::sliderThumb:
-            return single (info, [] (juce::Graphics& g, Area a)
-            {
+            return single (info, [] (juce::Graphics& g, Area a) {
                 juce::ColourGradient grad (juce::Colour (0xfff4f3ef), 0.0f, 0.0f, juce::Colour (0xff66676b), 0.0f, a.getBottom(), false);
                 g.setGradientFill (grad);
                 g.fillRoundedRectangle (a.reduced (0.5f), 1.5f);

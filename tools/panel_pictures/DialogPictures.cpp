@@ -73,10 +73,8 @@ juce::Image buttonStrip (const PictureInfo& info, const juce::String& label, con
     look.legendOff = juce::Colour (0xffefe9dc);
     look.legendOn = colours::amber;
     look.corner = 4.0f;
-    paintFrames (image, info.frames, [&] (juce::Graphics& g, int f, Area a)
-    {
-        drawKickButton (g, a.reduced (1.0f), look, f == 1, [&] (juce::Graphics& gg, Area box, juce::Colour c)
-        {
+    paintFrames (image, info.frames, [&] (juce::Graphics& g, int f, Area a) {
+        drawKickButton (g, a.reduced (1.0f), look, f == 1, [&] (juce::Graphics& gg, Area box, juce::Colour c) {
             drawFittedCaps (gg, label, box.reduced (6.0f, 7.0f), fonts.bold, 1.0f, c, 0.12f);
         });
     });
@@ -205,20 +203,20 @@ juce::Image paintDialogPicture (const PictureInfo& info, const Fonts& fonts)
 {
     switch (info.id)
     {
-        case PictureId::dialogBackground:     return dialogBackground (info);
-        case PictureId::browserBackground:    return browserBackground (info);
-        case PictureId::aboutPicture:         return aboutPicture (info, fonts);
-        case PictureId::cancelButtonStrip:    return buttonStrip (info, "CANCEL", fonts);
+        case PictureId::dialogBackground: return dialogBackground (info);
+        case PictureId::browserBackground: return browserBackground (info);
+        case PictureId::aboutPicture: return aboutPicture (info, fonts);
+        case PictureId::cancelButtonStrip: return buttonStrip (info, "CANCEL", fonts);
         case PictureId::newFolderButtonStrip: return buttonStrip (info, "NEW FOLDER", fonts);
-        case PictureId::okButtonStrip:        return buttonStrip (info, "OK", fonts);
+        case PictureId::okButtonStrip: return buttonStrip (info, "OK", fonts);
         case PictureId::overwriteButtonStrip: return buttonStrip (info, "OVERWRITE", fonts);
-        case PictureId::saveButtonStrip:      return buttonStrip (info, "SAVE", fonts);
+        case PictureId::saveButtonStrip: return buttonStrip (info, "SAVE", fonts);
         case PictureId::warningIcon:
         case PictureId::smileIcon:
-        case PictureId::sadIcon:              return icon (info);
-        case PictureId::saveAsTitle:          return title (info, "SAVE AS", fonts);
-        case PictureId::loadTitle:            return title (info, "LOAD", fonts);
-        default:                              return {};
+        case PictureId::sadIcon: return icon (info);
+        case PictureId::saveAsTitle: return title (info, "SAVE AS", fonts);
+        case PictureId::loadTitle: return title (info, "LOAD", fonts);
+        default: return {};
     }
 }
 

@@ -16,7 +16,11 @@ juce::Typeface::Ptr loadFace (const juce::File& file)
 
 juce::Result Fonts::load (const juce::File& folder, Fonts& out)
 {
-    struct Entry { juce::Typeface::Ptr* face; const char* file; };
+    struct Entry
+    {
+        juce::Typeface::Ptr* face;
+        const char* file;
+    };
     const Entry entries[] = {
         { &out.regular, "RobotoCondensed-Regular.ttf" },
         { &out.bold, "RobotoCondensed-Bold.ttf" },

@@ -18,14 +18,20 @@ using layout::PictureInfo;
 
 namespace
 {
-enum class MicModel { dynamic57, dynamic441, condenser, ribbon };
+enum class MicModel
+{
+    dynamic57,
+    dynamic441,
+    condenser,
+    ribbon
+};
 
 struct MicShape
 {
     float headLength, headDiameter, bodyLength, bodyFront, bodyBack;
     juce::Colour headColour, bodyColour;
-    bool roundHead;   // a ball-like grille (else a flat-fronted one)
-    bool ribbonBars;  // horizontal bars instead of a mesh
+    bool roundHead;  // a ball-like grille (else a flat-fronted one)
+    bool ribbonBars; // horizontal bars instead of a mesh
 };
 
 MicShape shapeOf (MicModel m)
@@ -105,10 +111,10 @@ juce::Path warped (const juce::Path& source, float length)
         switch (it.elementType)
         {
             case juce::Path::Iterator::startNewSubPath: out.startNewSubPath (w (it.x1, it.y1)); break;
-            case juce::Path::Iterator::lineTo:          out.lineTo (w (it.x1, it.y1)); break;
-            case juce::Path::Iterator::quadraticTo:     out.quadraticTo (w (it.x1, it.y1), w (it.x2, it.y2)); break;
-            case juce::Path::Iterator::cubicTo:         out.cubicTo (w (it.x1, it.y1), w (it.x2, it.y2), w (it.x3, it.y3)); break;
-            case juce::Path::Iterator::closePath:       out.closeSubPath(); break;
+            case juce::Path::Iterator::lineTo: out.lineTo (w (it.x1, it.y1)); break;
+            case juce::Path::Iterator::quadraticTo: out.quadraticTo (w (it.x1, it.y1), w (it.x2, it.y2)); break;
+            case juce::Path::Iterator::cubicTo: out.cubicTo (w (it.x1, it.y1), w (it.x2, it.y2), w (it.x3, it.y3)); break;
+            case juce::Path::Iterator::closePath: out.closeSubPath(); break;
         }
     }
     return out;
@@ -119,8 +125,7 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
     const auto paths = micPaths (s);
     const float length = s.headLength + s.bodyLength;
     auto placed = [&t, length] (const juce::Path& p) { juce::Path q (warped (p, length)); q.applyTransform (t); return q; };
-    auto lineThroughWarped = [&t, length] (juce::Point<float> a, juce::Point<float> b)
-    {
+    auto lineThroughWarped = [&t, length] (juce::Point<float> a, juce::Point<float> b) {
         return lineThrough (foreshortened (a, length), foreshortened (b, length), t);
     };
 
@@ -144,8 +149,7 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
         g.strokePath (cable, juce::PathStrokeType (1.2f), juce::AffineTransform::translation (-0.8f, -1.4f));
     }
 
-    auto fillShaded = [&] (const juce::Path& p, juce::Colour c, float radius)
-    {
+    auto fillShaded = [&] (const juce::Path& p, juce::Colour c, float radius) {
         auto grad = cylinderShade (c, radius);
         grad.point1 = grad.point1.transformedBy (t);
         grad.point2 = grad.point2.transformedBy (t);
@@ -189,7 +193,8 @@ void drawMic (juce::Graphics& g, const MicShape& s, const juce::AffineTransform&
     // Specular line along the body.
     g.setColour (juce::Colours::white.withAlpha (0.35f));
     g.drawLine (lineThroughWarped ({ s.headLength + 4.0f, -s.bodyFront * 0.28f },
-                                   { s.headLength + s.bodyLength - 4.0f, -s.bodyBack * 0.28f }), 1.2f);
+                                   { s.headLength + s.bodyLength - 4.0f, -s.bodyBack * 0.28f }),
+                1.2f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.strokePath (placed (paths.all), juce::PathStrokeType (0.6f));
 }
@@ -198,8 +203,7 @@ juce::Image paintPadA (int width, int height, int frames, MicModel model, bool a
 {
     auto image = makeImage (width, height);
     const auto shape = shapeOf (model);
-    paintFrames (image, frames, [&] (juce::Graphics& g, int f, Area a)
-    {
+    paintFrames (image, frames, [&] (juce::Graphics& g, int f, Area a) {
         const float distance = (float) f / (float) (frames - 1);
         // The handle is the right-hand 90 pixels; its top follows the distance.
         const float handleTop = (float) layout::micPadAreaHeight * distance;

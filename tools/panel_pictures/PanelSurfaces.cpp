@@ -306,14 +306,12 @@ juce::Image paintBar (layout::Surface surface, const Fonts& fonts)
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawLine (0.0f, 29.5f, 650.0f, 29.5f, 1.0f);
 
-    auto wellFor = [&] (int row, float grow)
-    {
+    auto wellFor = [&] (int row, float grow) {
         const auto b = toArea (layout::boundsWithin (*layout::childRow (row), 0))
                            .translated (0.0f, -(float) layout::surfaceBounds (surface).y);
         drawDisplayWell (g, b.expanded (grow, 0.0f), 3.0f);
     };
-    auto divider = [&] (float x)
-    {
+    auto divider = [&] (float x) {
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.drawLine (x, 4.0f, x, 26.0f, 1.0f);
         g.setColour (juce::Colours::white.withAlpha (0.1f));
@@ -344,9 +342,9 @@ juce::Image paintSurfacePicture (const PictureInfo& info, const Fonts& fonts)
     switch (info.id)
     {
         case PictureId::panelBackground: return paintBackground (fonts);
-        case PictureId::inputBar:        return paintBar (layout::Surface::inputBar, fonts);
-        case PictureId::outputBar:       return paintBar (layout::Surface::outputBar, fonts);
-        default:                         return {};
+        case PictureId::inputBar: return paintBar (layout::Surface::inputBar, fonts);
+        case PictureId::outputBar: return paintBar (layout::Surface::outputBar, fonts);
+        default: return {};
     }
 }
 

@@ -182,8 +182,7 @@ juce::Image drawContactSheet (const std::vector<juce::Image>& pictures, const Fo
     {
         const auto& info = layout::pictureTable[(size_t) c.picture];
         const auto& image = pictures[(size_t) c.picture];
-        drawText (g, juce::String (info.name) + "  " + juce::String (info.width) + " x " + juce::String (info.height)
-                         + (info.frames > 1 ? "  (" + juce::String (info.frames) + " frames)" : juce::String()),
+        drawText (g, juce::String (info.name) + "  " + juce::String (info.width) + " x " + juce::String (info.height) + (info.frames > 1 ? "  (" + juce::String (info.frames) + " frames)" : juce::String()),
                   Area ((float) c.x, (float) c.y, (float) juce::jmax (c.width, 300), (float) labelHeight - 2.0f),
                   fonts.plain (13.0f), juce::Colours::white, juce::Justification::centredLeft);
         const int fh = info.frameHeight();
@@ -210,18 +209,15 @@ juce::Image drawContactSheet (const std::vector<juce::Image>& pictures, const Fo
 juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
 {
     using namespace layout;
-    auto picture = [&pictures] (PictureId id) -> const juce::Image&
-    {
+    auto picture = [&pictures] (PictureId id) -> const juce::Image& {
         static const juce::Image none;
         return isPicture (id) && (size_t) id < pictures.size() ? pictures[(size_t) id] : none;
     };
-    auto frameOf = [] (PictureId id, float proportion)
-    {
+    auto frameOf = [] (PictureId id, float proportion) {
         const auto* info = pictureInfo (id);
         return juce::roundToInt ((float) (info->frames - 1) * proportion);
     };
-    auto drawFrame = [&] (juce::Graphics& g, PictureId id, int frame, Bounds b, bool scaled)
-    {
+    auto drawFrame = [&] (juce::Graphics& g, PictureId id, int frame, Bounds b, bool scaled) {
         const auto* info = pictureInfo (id);
         if (info == nullptr)
             return;
@@ -240,17 +236,16 @@ juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
     g.fillAll (juce::Colours::black);
     g.drawImageAt (picture (PictureId::panelBackground), 0, 0);
 
-    auto drawRow = [&] (const ChildRow& r)
-    {
+    auto drawRow = [&] (const ChildRow& r) {
         if (startsHidden (r) || ! r.hasPicture())
             return;
         const Bounds b = panelBounds (r);
         switch (r.kind)
         {
             case ControlKind::knob:
-            case ControlKind::knob10:           drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, true); break;
-            case ControlKind::verticalSwitch:   drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, false); break;
-            case ControlKind::image:            drawFrame (g, r.picture, frameOf (r.picture, 0.7f), b, true); break;
+            case ControlKind::knob10: drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, true); break;
+            case ControlKind::verticalSwitch: drawFrame (g, r.picture, frameOf (r.picture, defaultProportionOf (r.parameter)), b, false); break;
+            case ControlKind::image: drawFrame (g, r.picture, frameOf (r.picture, 0.7f), b, true); break;
             case ControlKind::twoStateButton:
                 drawFrame (g, r.picture, *r.parameter != 0 ? (defaultProportionOf (r.parameter) >= 0.5f ? 1 : 0) : 1, b, true);
                 break;
@@ -261,7 +256,7 @@ juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
                 g.drawImageAt (picture (r.picture), b.x + x, b.y);
                 break;
             }
-            default:                            drawFrame (g, r.picture, 0, b, true); break;
+            default: drawFrame (g, r.picture, 0, b, true); break;
         }
     };
 
@@ -270,7 +265,13 @@ juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
             drawRow (r);
 
     // The two microphone pads, then the output bar in front of them.
-    struct Pad { PadSide side; int item; bool angled; float x, y; };
+    struct Pad
+    {
+        PadSide side;
+        int item;
+        bool angled;
+        float x, y;
+    };
     for (const Pad& p : { Pad { PadSide::a, 1, true, 0.23636f, 0.75f }, Pad { PadSide::b, 1, false, 0.5f, 0.0f } })
     {
         const auto place = placementFor (*findMicPad (p.item, p.angled), p.side);

@@ -34,7 +34,9 @@ int main (int argc, char** argv)
         if ((arg == "--font-dir" || arg == "--pack" || arg == "--contact-sheet" || arg == "--preview") && i + 1 < argc)
         {
             const juce::String value (argv[++i]);
-            (arg == "--font-dir" ? fontFolder : arg == "--pack" ? packFile : arg == "--preview" ? previewFile : sheetFile) = value;
+            (arg == "--font-dir" ? fontFolder : arg == "--pack"  ? packFile
+                                            : arg == "--preview" ? previewFile
+                                                                 : sheetFile) = value;
         }
         else if (outputFolder.isEmpty() && ! arg.startsWith ("--"))
             outputFolder = arg;

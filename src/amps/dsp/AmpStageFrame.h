@@ -176,9 +176,9 @@ public:
         this->commitCoefficients();
         switch (getAppliedFactorIndex())
         {
-            case 1:  runMono<2> (samples, numSamples); break;
-            case 2:  runMono<4> (samples, numSamples); break;
-            case 3:  runMono<8> (samples, numSamples); break;
+            case 1: runMono<2> (samples, numSamples); break;
+            case 2: runMono<4> (samples, numSamples); break;
+            case 3: runMono<8> (samples, numSamples); break;
             default: runMono<1> (samples, numSamples); break;
         }
     }
@@ -188,9 +188,9 @@ public:
         this->commitCoefficients();
         switch (getAppliedFactorIndex())
         {
-            case 1:  runStereo<2> (left, right, numSamples); break;
-            case 2:  runStereo<4> (left, right, numSamples); break;
-            case 3:  runStereo<8> (left, right, numSamples); break;
+            case 1: runStereo<2> (left, right, numSamples); break;
+            case 2: runStereo<4> (left, right, numSamples); break;
+            case 3: runStereo<8> (left, right, numSamples); break;
             default: runStereo<1> (left, right, numSamples); break;
         }
     }
@@ -227,8 +227,7 @@ private:
         double ring[S::ringSize];
         oversampling::FilterHistory pair;
 
-        auto pass = [this, samples, &ring, &pair] (auto passIndex, auto phase, int m) noexcept
-        {
+        auto pass = [this, samples, &ring, &pair] (auto passIndex, auto phase, int m) noexcept {
             constexpr int P = decltype (passIndex)::value;
             constexpr int Q = decltype (phase)::value;
             constexpr bool paired = F > 1 && Q != pipeline::unknownPhase;
@@ -263,7 +262,8 @@ private:
         };
 
         if constexpr (F > 1)
-            S::run (numSamples, pass, [this, &pair] { packMonoPair (pair); }, [this, &pair] { unpackMonoPair (pair); });
+            S::run (
+                numSamples, pass, [this, &pair] { packMonoPair (pair); }, [this, &pair] { unpackMonoPair (pair); });
         else
             S::run (numSamples, pass);
     }
@@ -274,8 +274,7 @@ private:
         using S = Schedule<F>;
         alignas (16) double ring[S::ringSize][2];
 
-        auto pass = [this, left, right, &ring] (auto passIndex, auto phase, int m) noexcept
-        {
+        auto pass = [this, left, right, &ring] (auto passIndex, auto phase, int m) noexcept {
             constexpr int P = decltype (passIndex)::value;
             constexpr int Q = decltype (phase)::value;
             double* l = &ring[S::ringSlot (m)][0];

@@ -124,10 +124,13 @@ public:
     QvAmpCleanV2() { setName ("QvAmpCleanV2"); }
 };
 
-class QvAmpLeadV2 final : public AmpStage<OneSaturatorKernel<QvLeadVoicing>> {};
-class QvAmpLeadBoostV2 final : public AmpStage<OneSaturatorKernel<QvLeadBoostVoicing>> {};
+class QvAmpLeadV2 final : public AmpStage<OneSaturatorKernel<QvLeadVoicing>>
+{};
+class QvAmpLeadBoostV2 final : public AmpStage<OneSaturatorKernel<QvLeadBoostVoicing>>
+{};
 
-class WlxAmpCleanV2 final : public AmpStage<CleanKernel<WlxCleanVoicing>> {};
+class WlxAmpCleanV2 final : public AmpStage<CleanKernel<WlxCleanVoicing>>
+{};
 
 class WlxAmpLeadV2 final : public AmpStage<TwoSaturatorKernel<WlxLeadVoicing>>
 {
@@ -141,8 +144,11 @@ public:
     WlxAmpLeadBoostV2() { setName ("WlxAmpLeadBoostV2"); }
 };
 
-class PmzAmpCleanV2 final : public AmpStage<CleanKernel<PmzCleanVoicing>> {};
-class PmzAmpLeadV2 final : public AmpStage<TwoSaturatorKernel<PmzLeadVoicing>> {};
-class PmzAmpLeadBoostV2 final : public AmpStage<TwoSaturatorKernel<PmzLeadBoostVoicing>> {};
+class PmzAmpCleanV2 final : public AmpStage<CleanKernel<PmzCleanVoicing>>
+{};
+class PmzAmpLeadV2 final : public AmpStage<TwoSaturatorKernel<PmzLeadVoicing>>
+{};
+class PmzAmpLeadBoostV2 final : public AmpStage<TwoSaturatorKernel<PmzLeadBoostVoicing>>
+{};
 
 } // namespace lurio

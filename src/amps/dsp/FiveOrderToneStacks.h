@@ -45,7 +45,7 @@ struct StackTerm
 
 namespace stackFactor
 {
-    constexpr unsigned none = 0u, Rl = 1u, RlP = 2u, Rt = 4u, RtP = 8u, Rm = 16u;
+constexpr unsigned none = 0u, Rl = 1u, RlP = 2u, Rt = 4u, RtP = 8u, Rm = 16u;
 }
 
 struct StackTermList
@@ -87,7 +87,9 @@ public:
     }
 };
 
-class WlxCleanLeadTS final : public FiveOrderToneStack<wlxCleanLeadStackTable> {};
-class WlxLeadBoostTS final : public FiveOrderToneStack<wlxLeadBoostStackTable> {};
+class WlxCleanLeadTS final : public FiveOrderToneStack<wlxCleanLeadStackTable>
+{};
+class WlxLeadBoostTS final : public FiveOrderToneStack<wlxLeadBoostStackTable>
+{};
 
 } // namespace lurio

@@ -46,9 +46,13 @@ public:
     }
 };
 
-class WlxAfg1 final : public FixedNetwork<3, wlxAfg1Prototype> {};
-class WlxAfg2 final : public FixedNetwork<2, wlxAfg2Prototype> {};
-class PmzAfg1 final : public FixedNetwork<2, pmzAfg1Prototype> {};
-class PmzAfg2 final : public FixedNetwork<1, pmzAfg2Prototype> {};
+class WlxAfg1 final : public FixedNetwork<3, wlxAfg1Prototype>
+{};
+class WlxAfg2 final : public FixedNetwork<2, wlxAfg2Prototype>
+{};
+class PmzAfg1 final : public FixedNetwork<2, pmzAfg1Prototype>
+{};
+class PmzAfg2 final : public FixedNetwork<1, pmzAfg2Prototype>
+{};
 
 } // namespace lurio

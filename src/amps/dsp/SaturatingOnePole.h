@@ -23,15 +23,15 @@ namespace lurio
 
 struct SaturatingOnePole
 {
-    double stateLeft = 0.0;     // s
-    double previousLeft = 0.0;  // p, tanh(g2 s) of the last sub-sample
+    double stateLeft = 0.0;    // s
+    double previousLeft = 0.0; // p, tanh(g2 s) of the last sub-sample
     double stateRight = 0.0;
     double previousRight = 0.0;
     double inverseG2 = 9999.50002499875;
-    double k = 0.0;             // step factor; set by setCorner
-    double g1 = 100.005;        // input scale
-    double g2 = 0.000100005;    // state scale
-    double g3 = 0.0000955;      // output scale
+    double k = 0.0;          // step factor; set by setCorner
+    double g1 = 100.005;     // input scale
+    double g2 = 0.000100005; // state scale
+    double g3 = 0.0000955;   // output scale
 
     void clearState() noexcept
     {

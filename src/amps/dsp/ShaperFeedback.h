@@ -17,9 +17,9 @@ namespace lurio
 
 struct ShaperFeedbackVoicing
 {
-    double inputScale;        // A
-    double feedbackScale;     // B
-    double drive;             // C
+    double inputScale;    // A
+    double feedbackScale; // B
+    double drive;         // C
     float feedbackLowPassHz;
     float outputHighPassHz;
 };

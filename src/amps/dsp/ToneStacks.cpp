@@ -30,13 +30,13 @@ void threeKnobStackPrototype (const ThreeKnobStackParts& parts, float low, float
     den[0] = 1.0;
     den[1] = c1 * treble + (c1 + 2.0 * c2) * p.rm + (c1 + c2) * p.s + 2.0 * c2 * r4;
     den[2] = 2.0 * c1c2 * treble * p.rm + c1c2 * treble * p.s + (c1c2 + c2c2) * p.rm * p.s
-           + 2.0 * c1c2 * r4 * (treble + p.rm) + (2.0 * c1c2 + c2c2) * r4 * p.s;
+             + 2.0 * c1c2 * r4 * (treble + p.rm) + (2.0 * c1c2 + c2c2) * r4 * p.s;
     den[3] = c1c2c2 * treble * p.rm * p.s + c1c2c2 * r4 * (treble + p.rm) * p.s;
 
     num[0] = 0.0;
     num[1] = c1 * p.rt + (c1 + 2.0 * c2) * p.rm + (c1 + c2) * p.s;
     num[2] = 2.0 * c1c2 * treble * p.rm + c1c2 * treble * p.s + (c1c2 + c2c2) * p.rm * p.s
-           + 2.0 * c1c2 * r4 * (p.rt + p.rm + p.s);
+             + 2.0 * c1c2 * r4 * (p.rt + p.rm + p.s);
     num[3] = c1c2c2 * treble * p.rm * p.s + c1c2c2 * r4 * (p.rt + p.rm) * p.s;
 }
 

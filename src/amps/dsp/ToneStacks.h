@@ -72,10 +72,15 @@ public:
     }
 };
 
-class QvCleanLeadTS final : public ThreeKnobToneStack<ModSZBase3yTII, qvCleanLeadStackParts> {};
-class QvLeadBoostTS final : public ThreeKnobToneStack<ModSZBase3yTII, qvLeadBoostStackParts> {};
-class PmzCleanTS final : public ThreeKnobToneStack<ModSZBase3x, pmzCleanStackParts> {};
-class PmzLeadTS final : public ThreeKnobToneStack<ModSZBase3yTII, pmzLeadStackParts> {};
-class PmzLeadBoostTS final : public ThreeKnobToneStack<ModSZBase3yTII, pmzLeadBoostStackParts> {};
+class QvCleanLeadTS final : public ThreeKnobToneStack<ModSZBase3yTII, qvCleanLeadStackParts>
+{};
+class QvLeadBoostTS final : public ThreeKnobToneStack<ModSZBase3yTII, qvLeadBoostStackParts>
+{};
+class PmzCleanTS final : public ThreeKnobToneStack<ModSZBase3x, pmzCleanStackParts>
+{};
+class PmzLeadTS final : public ThreeKnobToneStack<ModSZBase3yTII, pmzLeadStackParts>
+{};
+class PmzLeadBoostTS final : public ThreeKnobToneStack<ModSZBase3yTII, pmzLeadBoostStackParts>
+{};
 
 } // namespace lurio

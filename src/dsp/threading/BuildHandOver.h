@@ -83,7 +83,13 @@ public:
     bool isReady() const noexcept { return (word.load (std::memory_order_acquire) & stateMask) == ready; }
 
 private:
-    enum : unsigned { idle = 0, building = 1, ready = 2, taking = 3 };
+    enum : unsigned
+    {
+        idle = 0,
+        building = 1,
+        ready = 2,
+        taking = 3
+    };
     static constexpr unsigned stateMask = 3u;
     static constexpr unsigned requestShift = 2;
     static constexpr unsigned requestBits = (1u << maxRequestBits) - 1u;

@@ -19,7 +19,11 @@
 namespace lurio
 {
 
-enum class RequestOrder { latestPost, kind };
+enum class RequestOrder
+{
+    latestPost,
+    kind
+};
 
 template <int NumKinds, RequestOrder Order = RequestOrder::latestPost>
 class RequestSet;

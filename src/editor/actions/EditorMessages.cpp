@@ -8,8 +8,8 @@ namespace lurio::messages
 juce::String newerPresetVersion (const juce::String& presetName)
 {
     return juce::String ("\"") + presetName
-         + "\"\nwas made using a newer version of " + productName
-         + ".\nTo use this preset correctly, please install the newest version from: " + links::downloadLocation;
+           + "\"\nwas made using a newer version of " + productName
+           + ".\nTo use this preset correctly, please install the newest version from: " + links::downloadLocation;
 }
 
 juce::String manualMissing (const juce::String& manualPath)

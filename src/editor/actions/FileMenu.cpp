@@ -37,8 +37,7 @@ void TornavelLurioAudioProcessorEditor::showFileMenu()
     menu.setLookAndFeel (&lookAndFeel);
 
     const juce::Component::SafePointer<TornavelLurioAudioProcessorEditor> self (this);
-    std::function<void (int)> chosen = [self] (int itemId)
-    {
+    std::function<void (int)> chosen = [self] (int itemId) {
         if (auto* editor = self.getComponent())
         {
             editor->fileMenuShowing = false;

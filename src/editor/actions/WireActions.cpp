@@ -29,14 +29,16 @@ void TornavelLurioAudioProcessorEditor::wireActions()
         b->afterChange = [this] { GuiFlags::raise (audioProcessor.guiFlags().stereoCabIrChanged); };
     for (const bool sideA : { true, false })
         if (auto* b = panel.buttonBinding (sideA ? row::micAngledOnButtonA : row::micAngledOnButtonB))
-            b->afterChange = [this, sideA]
-            {
+            b->afterChange = [this, sideA] {
                 const auto& menu = panel.get<juce::ComboBox> (sideA ? row::micTypeMenuA : row::micTypeMenuB);
                 const auto& angled = panel.get<juce::Button> (sideA ? row::micAngledOnButtonA : row::micAngledOnButtonB);
                 updateMicPad (menu.getSelectedId(), angled.getToggleState(), sideA);
             };
 
-    struct SelectorButtons { int dec, inc, selector; };
+    struct SelectorButtons
+    {
+        int dec, inc, selector;
+    };
     for (const auto& s : { SelectorButtons { row::cabMenuDecA, row::cabMenuIncA, row::cabTypeMenuA },
                            SelectorButtons { row::micMenuDecA, row::micMenuIncA, row::micTypeMenuA },
                            SelectorButtons { row::cabMenuDecB, row::cabMenuIncB, row::cabMenuB },
@@ -53,15 +55,13 @@ void TornavelLurioAudioProcessorEditor::wireActions()
         const int distance = sideA ? param::micDistance1 : param::micDistance2;
         // A double click arrives inside the press that started a drag: the host sees
         // one gesture for both.
-        pad.onGestureStart = [this, sideA, axis, distance]
-        {
+        pad.onGestureStart = [this, sideA, axis, distance] {
             if (padGestures[sideA ? 0 : 1]++ > 0)
                 return;
             audioProcessor.parameter (axis).beginChangeGesture();
             audioProcessor.parameter (distance).beginChangeGesture();
         };
-        pad.onGestureEnd = [this, sideA, axis, distance]
-        {
+        pad.onGestureEnd = [this, sideA, axis, distance] {
             auto& open = padGestures[sideA ? 0 : 1];
             if (open == 0 || --open > 0)
                 return;

@@ -19,8 +19,7 @@ std::unique_ptr<SliderBinding> SliderBinding::forSwitch (BrevinVerticalSwitchJ5&
 {
     return std::unique_ptr<SliderBinding> (new SliderBinding (
         sw, parameter,
-        [] (juce::Slider& s, float index)
-        { static_cast<BrevinVerticalSwitchJ5&> (s).setPosition (juce::roundToInt (index), juce::dontSendNotification); },
+        [] (juce::Slider& s, float index) { static_cast<BrevinVerticalSwitchJ5&> (s).setPosition (juce::roundToInt (index), juce::dontSendNotification); },
         [] (juce::Slider& s) { return (float) static_cast<BrevinVerticalSwitchJ5&> (s).getPosition(); }));
 }
 

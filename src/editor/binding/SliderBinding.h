@@ -41,8 +41,8 @@ private:
     juce::Component::SafePointer<juce::Slider> slider; // a binding that outlives its control does nothing
     Show show;
     Read read;
-    bool showing = false;   // the control is being set from the parameter
-    bool inGesture = false; // between drag start and drag end
+    bool showing = false;                 // the control is being set from the parameter
+    bool inGesture = false;               // between drag start and drag end
     juce::ParameterAttachment attachment; // last: goes first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderBinding)

@@ -41,8 +41,7 @@ juce::PopupMenu BrevinKnobMidiLearn::createMenu()
 void BrevinKnobMidiLearn::showLearnMenu()
 {
     createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                [safe = juce::Component::SafePointer<BrevinKnobMidiLearn> (this)] (int result)
-                                {
+                                [safe = juce::Component::SafePointer<BrevinKnobMidiLearn> (this)] (int result) {
                                     if (safe != nullptr)
                                         safe->handleMenuResult (result);
                                 });

@@ -14,7 +14,11 @@ namespace lurio
 class BrevinKnobMidiLearn : public BrevinKnob, public juce::ActionBroadcaster
 {
 public:
-    enum MenuItem { learnItem = 1, clearItem = 2 };
+    enum MenuItem
+    {
+        learnItem = 1,
+        clearItem = 2
+    };
 
     explicit BrevinKnobMidiLearn (const juce::String& name);
 

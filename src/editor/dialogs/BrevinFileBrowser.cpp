@@ -38,11 +38,11 @@ int BrevinFileBrowser::flagsForMode (int mode) noexcept
 {
     switch (mode)
     {
-        case 1:  return Flags::openMode | Flags::canSelectFiles;
-        case 2:  return Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems;
-        case 3:  return Flags::openMode | Flags::canSelectFiles | Flags::canSelectDirectories | Flags::canSelectMultipleItems;
-        case 4:  return Flags::openMode | Flags::canSelectDirectories;
-        case 5:  return Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting;
+        case 1: return Flags::openMode | Flags::canSelectFiles;
+        case 2: return Flags::openMode | Flags::canSelectFiles | Flags::canSelectMultipleItems;
+        case 3: return Flags::openMode | Flags::canSelectFiles | Flags::canSelectDirectories | Flags::canSelectMultipleItems;
+        case 4: return Flags::openMode | Flags::canSelectDirectories;
+        case 5: return Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting;
         default: return 0;
     }
 }

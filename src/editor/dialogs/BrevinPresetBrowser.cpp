@@ -25,9 +25,9 @@ bool isPresetFolderOrInside (const juce::File& presetFolder, const juce::File& f
 
     std::error_code error;
     return f.isDirectory()
-        && std::filesystem::equivalent (presetFolder.getFullPathName().toStdString(),
-                                        f.getFullPathName().toStdString(), error)
-        && ! error;
+           && std::filesystem::equivalent (presetFolder.getFullPathName().toStdString(),
+                                           f.getFullPathName().toStdString(), error)
+           && ! error;
 }
 } // namespace
 

@@ -15,8 +15,7 @@ void setUpButton (Brevin2StateKickButton& button, int pictureNumber, juce::Compo
                   std::function<void()> action)
 {
     button.setImage (buttonPicture (pictureNumber));
-    button.onClick = [&dialog, action = std::move (action)]
-    {
+    button.onClick = [&dialog, action = std::move (action)] {
         if (dialog.isVisible() && action != nullptr)
             action();
     };

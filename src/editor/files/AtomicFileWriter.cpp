@@ -99,7 +99,8 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t num
 
     bool ok = writeAll (fd, static_cast<const char*> (data), numBytes);
 
-    struct stat existing {};
+    struct stat existing
+    {};
     if (ok && ::stat (destination.c_str(), &existing) == 0)
         ok = ::fchmod (fd, existing.st_mode & 07777) == 0;
 

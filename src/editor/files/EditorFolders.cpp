@@ -60,9 +60,7 @@ juce::File EditorFolders::settingsFile()
 
 juce::File EditorFolders::factoryPresetFolder()
 {
-    return brevinFolderUnder (commonDataRoot()).getChildFile ("Default Presets")
-                                               .getChildFile ("TornavelLurio")
-                                               .getChildFile ("Ver.1.0.0");
+    return brevinFolderUnder (commonDataRoot()).getChildFile ("Default Presets").getChildFile ("TornavelLurio").getChildFile ("Ver.1.0.0");
 }
 
 juce::File EditorFolders::factoryPresetFallbackFolder()
@@ -72,8 +70,7 @@ juce::File EditorFolders::factoryPresetFallbackFolder()
 
 juce::File EditorFolders::userManual()
 {
-    return brevinFolderUnder (commonDataRoot()).getChildFile ("User Manuals")
-                                               .getChildFile ("TornavelLurio Manual.pdf");
+    return brevinFolderUnder (commonDataRoot()).getChildFile ("User Manuals").getChildFile ("TornavelLurio Manual.pdf");
 }
 
 //==============================================================================

@@ -15,11 +15,11 @@ struct EditorFolders
     static juce::File documentsRoot();
     static juce::File commonDataRoot();
 
-    static juce::File userPresetFolder();             // Documents/Brevin/Presets/TornavelLurio
-    static juce::File settingsFile();                 // Documents/Brevin/Settings/TornavelLurio.setting
-    static juce::File factoryPresetFolder();          // <common data>/Brevin/Default Presets/TornavelLurio/Ver.1.0.0
-    static juce::File factoryPresetFallbackFolder();  // <common data>/Brevin/Default Presets/TornavelLurio/All
-    static juce::File userManual();                   // <common data>/Brevin/User Manuals/TornavelLurio Manual.pdf
+    static juce::File userPresetFolder();            // Documents/Brevin/Presets/TornavelLurio
+    static juce::File settingsFile();                // Documents/Brevin/Settings/TornavelLurio.setting
+    static juce::File factoryPresetFolder();         // <common data>/Brevin/Default Presets/TornavelLurio/Ver.1.0.0
+    static juce::File factoryPresetFallbackFolder(); // <common data>/Brevin/Default Presets/TornavelLurio/All
+    static juce::File userManual();                  // <common data>/Brevin/User Manuals/TornavelLurio Manual.pdf
 };
 
 // Moves the two roots elsewhere for as long as it lives, so that tests work in

@@ -28,16 +28,16 @@ inline constexpr int micPadHandleHeight = 150;
 inline constexpr int micPadAreaWidth = 210;
 inline constexpr int micPadAreaHeight = 90;
 
-inline constexpr std::array<MicPadRow, 8> micPadTable {{
-    { 1, true,  { -8, 438, 315, 212 }, PictureId::micPadA1Angled,   0, { 355, 438, 315, 212 }, PictureId::micPadB1Angled },
-    { 1, false, { 0, 439, 315, 211 },  PictureId::micPadA1Straight, 3, { 346, 439, 315, 211 }, PictureId::micPadB1Straight },
-    { 2, true,  { -8, 437, 320, 213 }, PictureId::micPadA2Angled,   0, { 357, 437, 320, 213 }, PictureId::micPadB2Angled },
-    { 2, false, { 0, 434, 315, 216 },  PictureId::micPadA2Straight, 15, { 338, 434, 317, 216 }, PictureId::micPadB2Straight },
-    { 3, true,  { 0, 423, 315, 227 },  PictureId::micPadA3Angled,   0, { 348, 423, 315, 227 }, PictureId::micPadB3Angled },
-    { 3, false, { 0, 422, 315, 228 },  PictureId::micPadA3Straight, 15, { 337, 422, 318, 228 }, PictureId::micPadB3Straight },
-    { 4, true,  { -5, 423, 315, 232 }, PictureId::micPadA4Angled,   0, { 350, 423, 315, 232 }, PictureId::micPadB4Angled },
-    { 4, false, { 0, 422, 315, 233 },  PictureId::micPadA4Straight, 8, { 340, 422, 315, 233 }, PictureId::micPadB4Straight },
-}};
+inline constexpr std::array<MicPadRow, 8> micPadTable { {
+    { 1, true, { -8, 438, 315, 212 }, PictureId::micPadA1Angled, 0, { 355, 438, 315, 212 }, PictureId::micPadB1Angled },
+    { 1, false, { 0, 439, 315, 211 }, PictureId::micPadA1Straight, 3, { 346, 439, 315, 211 }, PictureId::micPadB1Straight },
+    { 2, true, { -8, 437, 320, 213 }, PictureId::micPadA2Angled, 0, { 357, 437, 320, 213 }, PictureId::micPadB2Angled },
+    { 2, false, { 0, 434, 315, 216 }, PictureId::micPadA2Straight, 15, { 338, 434, 317, 216 }, PictureId::micPadB2Straight },
+    { 3, true, { 0, 423, 315, 227 }, PictureId::micPadA3Angled, 0, { 348, 423, 315, 227 }, PictureId::micPadB3Angled },
+    { 3, false, { 0, 422, 315, 228 }, PictureId::micPadA3Straight, 15, { 337, 422, 318, 228 }, PictureId::micPadB3Straight },
+    { 4, true, { -5, 423, 315, 232 }, PictureId::micPadA4Angled, 0, { 350, 423, 315, 232 }, PictureId::micPadB4Angled },
+    { 4, false, { 0, 422, 315, 233 }, PictureId::micPadA4Straight, 8, { 340, 422, 315, 233 }, PictureId::micPadB4Straight },
+} };
 
 // The row for a microphone item and angle; nullptr for an item outside 1..4.
 constexpr const MicPadRow* findMicPad (int item, bool angled)

@@ -15,23 +15,23 @@ namespace lurio::layout
 
 enum class ControlKind
 {
-    imageComponent,       // juce::ImageComponent
-    comboBox,             // BrevinComboBox
-    knob,                 // BrevinKnob
-    knob10,               // BrevinKnob10
-    image,                // BrevinImage
-    kickButton,           // Brevin2StateKickButton
-    twoStateButton,       // Brevin2StateButton
-    verticalSwitch,       // BrevinVerticalSwitchJ5
-    horizontalSlider,     // BrevinHorizontalSlider
-    presetMenu,           // BrevinPresetMenu
-    irMenu,               // BrevinIrMenu
-    micSlider,            // BrevinMicSliderJ5
-    presetBrowser,        // BrevinPresetBrowser
-    overwriteComponent,   // BrevinOverwriteComponent
-    irBrowser,            // BrevinIrBrowser
-    alertComponent,       // BrevinAlertComponent
-    splashScreen          // BrevinSplashScreen
+    imageComponent,     // juce::ImageComponent
+    comboBox,           // BrevinComboBox
+    knob,               // BrevinKnob
+    knob10,             // BrevinKnob10
+    image,              // BrevinImage
+    kickButton,         // Brevin2StateKickButton
+    twoStateButton,     // Brevin2StateButton
+    verticalSwitch,     // BrevinVerticalSwitchJ5
+    horizontalSlider,   // BrevinHorizontalSlider
+    presetMenu,         // BrevinPresetMenu
+    irMenu,             // BrevinIrMenu
+    micSlider,          // BrevinMicSliderJ5
+    presetBrowser,      // BrevinPresetBrowser
+    overwriteComponent, // BrevinOverwriteComponent
+    irBrowser,          // BrevinIrBrowser
+    alertComponent,     // BrevinAlertComponent
+    splashScreen        // BrevinSplashScreen
 };
 
 struct Bounds
@@ -57,22 +57,32 @@ struct Bounds
     }
 };
 
-enum class StartFolder { none, userPresets, userDocuments };
+enum class StartFolder
+{
+    none,
+    userPresets,
+    userDocuments
+};
 
 // What the four overlay dialogs are built with.
 struct DialogSetup
 {
     const char* title = "";
     StartFolder startFolder = StartFolder::none;
-    int mode = 0;              // file browsers: 1 open one file, 5 save a file
-    int titlePicture = 0;      // by number, see titlePictureForNumber
-    int okPicture = 0;         // by number, see buttonPictureForNumber
+    int mode = 0;         // file browsers: 1 open one file, 5 save a file
+    int titlePicture = 0; // by number, see titlePictureForNumber
+    int okPicture = 0;    // by number, see buttonPictureForNumber
     int cancelPicture = 0;
     int newFolderPicture = 0;
-    int style = 0;             // message boxes: icon style
+    int style = 0; // message boxes: icon style
 };
 
-enum class PadSide { none, a, b };
+enum class PadSide
+{
+    none,
+    a,
+    b
+};
 
 inline constexpr int editorParent = 0;
 
@@ -81,41 +91,102 @@ struct ChildRow
     int number = 0;
     const char* name = "";
     ControlKind kind = ControlKind::imageComponent;
-    int parent = editorParent;   // row number of the parent component, 0 = the editor
-    Bounds bounds {};             // in the parent; the pads take theirs from the pad table
+    int parent = editorParent; // row number of the parent component, 0 = the editor
+    Bounds bounds {};          // in the parent; the pads take theirs from the pad table
     PictureId picture = PictureId::none;
 
-    bool hidden = false;          // added to the parent without being made visible
-    const char* parameter = "";   // bound host parameter; the pads' x axis
-    const char* parameterY = "";  // the pads' y axis
+    bool hidden = false;         // added to the parent without being made visible
+    const char* parameter = "";  // bound host parameter; the pads' x axis
+    const char* parameterY = ""; // the pads' y axis
     std::optional<float> doubleClickValue {};
-    int trackLength = 0;          // vertical switches
-    int positions = 0;            // vertical switches
+    int trackLength = 0;                          // vertical switches
+    int positions = 0;                            // vertical switches
     PictureId alternatePicture = PictureId::none; // copy button while channel B is active
     const char* tooltip = "";
     const char* wildcard = "";
-    int fontHeight = 0;           // menus: plain font height in points
+    int fontHeight = 0; // menus: plain font height in points
     bool centredText = false;
-    bool initiallyOn = false;     // toggle state set on at construction
+    bool initiallyOn = false; // toggle state set on at construction
     bool clickToggles = false;
     PadSide padSide = PadSide::none;
     DialogSetup dialog {};
 
-    constexpr ChildRow bind (const char* p) const { auto r = *this; r.parameter = p; return r; }
-    constexpr ChildRow bindXY (const char* x, const char* y) const { auto r = *this; r.parameter = x; r.parameterY = y; return r; }
-    constexpr ChildRow resetTo (float v) const { auto r = *this; r.doubleClickValue = v; return r; }
-    constexpr ChildRow track (int length, int numPositions) const { auto r = *this; r.trackLength = length; r.positions = numPositions; return r; }
-    constexpr ChildRow hide() const { auto r = *this; r.hidden = true; return r; }
-    constexpr ChildRow alternate (PictureId p) const { auto r = *this; r.alternatePicture = p; return r; }
-    constexpr ChildRow tip (const char* t) const { auto r = *this; r.tooltip = t; return r; }
+    constexpr ChildRow bind (const char* p) const
+    {
+        auto r = *this;
+        r.parameter = p;
+        return r;
+    }
+    constexpr ChildRow bindXY (const char* x, const char* y) const
+    {
+        auto r = *this;
+        r.parameter = x;
+        r.parameterY = y;
+        return r;
+    }
+    constexpr ChildRow resetTo (float v) const
+    {
+        auto r = *this;
+        r.doubleClickValue = v;
+        return r;
+    }
+    constexpr ChildRow track (int length, int numPositions) const
+    {
+        auto r = *this;
+        r.trackLength = length;
+        r.positions = numPositions;
+        return r;
+    }
+    constexpr ChildRow hide() const
+    {
+        auto r = *this;
+        r.hidden = true;
+        return r;
+    }
+    constexpr ChildRow alternate (PictureId p) const
+    {
+        auto r = *this;
+        r.alternatePicture = p;
+        return r;
+    }
+    constexpr ChildRow tip (const char* t) const
+    {
+        auto r = *this;
+        r.tooltip = t;
+        return r;
+    }
     constexpr ChildRow files (const char* w, int font, bool centred) const
     {
-        auto r = *this; r.wildcard = w; r.fontHeight = font; r.centredText = centred; return r;
+        auto r = *this;
+        r.wildcard = w;
+        r.fontHeight = font;
+        r.centredText = centred;
+        return r;
     }
-    constexpr ChildRow on() const { auto r = *this; r.initiallyOn = true; return r; }
-    constexpr ChildRow toggles() const { auto r = *this; r.clickToggles = true; return r; }
-    constexpr ChildRow pad (PadSide s) const { auto r = *this; r.padSide = s; return r; }
-    constexpr ChildRow withDialog (DialogSetup d) const { auto r = *this; r.dialog = d; return r; }
+    constexpr ChildRow on() const
+    {
+        auto r = *this;
+        r.initiallyOn = true;
+        return r;
+    }
+    constexpr ChildRow toggles() const
+    {
+        auto r = *this;
+        r.clickToggles = true;
+        return r;
+    }
+    constexpr ChildRow pad (PadSide s) const
+    {
+        auto r = *this;
+        r.padSide = s;
+        return r;
+    }
+    constexpr ChildRow withDialog (DialogSetup d) const
+    {
+        auto r = *this;
+        r.dialog = d;
+        return r;
+    }
 
     constexpr bool hasPicture() const { return isPicture (picture); }
     constexpr bool isPad() const { return kind == ControlKind::micSlider; }
@@ -140,7 +211,7 @@ inline constexpr int micVolPanLeftBG = 58;
 inline constexpr int micVolPanRightBG = 61;
 inline constexpr int outputContainer = 64;
 
-inline constexpr std::array<ChildRow, numPanelChildren> table {{
+inline constexpr std::array<ChildRow, numPanelChildren> table { {
     ChildRow { 1, "inputContainer_", K::imageComponent, editorParent, { 0, 0, 650, 30 }, P::inputBar },
     ChildRow { 2, "inputChannelMenu_", K::comboBox, inputContainer, { 2, 8, 54, 15 } }.bind ("inChannel"),
     ChildRow { 3, "inputVolumeKnob_", K::knob, inputContainer, { 59, 3, 26, 26 }, P::volumeKnobStrip }.bind ("inputVol").resetTo (0.5f),
@@ -207,7 +278,9 @@ inline constexpr std::array<ChildRow, numPanelChildren> table {{
     ChildRow { 64, "outputContainer_", K::imageComponent, editorParent, { 0, 620, 650, 30 }, P::outputBar },
     ChildRow { 65, "aboutShowButton_", K::kickButton, outputContainer, { 9, 5, 87, 18 } }.on(),
     ChildRow { 66, "autoIrResampleOnButton_", K::twoStateButton, outputContainer, { 105, 6, 27, 18 }, P::autoResampleSwitchStrip }
-        .bind ("autoResample").tip ("IR Auto Resample").toggles(),
+        .bind ("autoResample")
+        .tip ("IR Auto Resample")
+        .toggles(),
     ChildRow { 67, "irMenu_", K::irMenu, outputContainer, { 185, 4, 290, 21 } }.files ("*.wav", 13, true),
     ChildRow { 68, "irLoadButton_", K::kickButton, outputContainer, { 141, 5, 20, 20 }, P::irLoadButtonStrip },
     ChildRow { 69, "irUnloadButton_", K::kickButton, outputContainer, { 162, 5, 20, 20 }, P::irUnloadButtonStrip },
@@ -218,16 +291,12 @@ inline constexpr std::array<ChildRow, numPanelChildren> table {{
     ChildRow { 74, "outputVolumeKnob_", K::knob, outputContainer, { 580, 3, 26, 26 }, P::volumeKnobStrip }.bind ("outputVol").resetTo (0.5f),
     ChildRow { 75, "micAxisDistancePadA_", K::micSlider, editorParent }.bindXY ("micAxis1", "micDistance1").pad (PadSide::a),
     ChildRow { 76, "micAxisDistancePadB_", K::micSlider, editorParent }.bindXY ("micAxis2", "micDistance2").pad (PadSide::b),
-    ChildRow { 77, "savePresetBrowser_", K::presetBrowser, editorParent, { 20, 80, 610, 480 } }.hide().files ("*.blp", 0, false)
-        .withDialog ({ "Save", StartFolder::userPresets, 5, 1, 5, 3, 8, 0 }),
-    ChildRow { 78, "overwritePresetComponent_", K::overwriteComponent, editorParent, { 82, 225, 486, 200 } }.hide()
-        .withDialog ({ "", StartFolder::none, 0, 0, 1, 3, 0, 1 }),
-    ChildRow { 79, "irBrowser_", K::irBrowser, editorParent, { 20, 80, 610, 480 } }.hide().files ("*.wav", 0, false)
-        .withDialog ({ "Load IR", StartFolder::userDocuments, 1, 2, 6, 3, 8, 0 }),
-    ChildRow { 80, "alert_", K::alertComponent, editorParent, { 82, 225, 486, 200 } }.hide()
-        .withDialog ({ "", StartFolder::none, 0, 0, 1, 3, 0, 1 }),
+    ChildRow { 77, "savePresetBrowser_", K::presetBrowser, editorParent, { 20, 80, 610, 480 } }.hide().files ("*.blp", 0, false).withDialog ({ "Save", StartFolder::userPresets, 5, 1, 5, 3, 8, 0 }),
+    ChildRow { 78, "overwritePresetComponent_", K::overwriteComponent, editorParent, { 82, 225, 486, 200 } }.hide().withDialog ({ "", StartFolder::none, 0, 0, 1, 3, 0, 1 }),
+    ChildRow { 79, "irBrowser_", K::irBrowser, editorParent, { 20, 80, 610, 480 } }.hide().files ("*.wav", 0, false).withDialog ({ "Load IR", StartFolder::userDocuments, 1, 2, 6, 3, 8, 0 }),
+    ChildRow { 80, "alert_", K::alertComponent, editorParent, { 82, 225, 486, 200 } }.hide().withDialog ({ "", StartFolder::none, 0, 0, 1, 3, 0, 1 }),
     ChildRow { 81, "aboutContainer_", K::splashScreen, editorParent, { 95, 34, 460, 532 } }.hide(),
-}};
+} };
 } // namespace rows
 
 inline constexpr const std::array<ChildRow, numPanelChildren>& panelChildren = rows::table;

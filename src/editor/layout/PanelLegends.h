@@ -11,29 +11,40 @@
 namespace lurio::layout
 {
 
-enum class Surface { background, inputBar, outputBar };
+enum class Surface
+{
+    background,
+    inputBar,
+    outputBar
+};
 
 enum class LegendStyle
 {
-    name,      // a control's name
-    caption,   // a section or group caption
-    logo       // the maker's logo
+    name,    // a control's name
+    caption, // a section or group caption
+    logo     // the maker's logo
 };
 
-enum class Place { above, below, right, over };
+enum class Place
+{
+    above,
+    below,
+    right,
+    over
+};
 
 struct Legend
 {
     const char* text;
     Surface surface;
-    int firstRow;        // the control, or the first and last of a group
+    int firstRow; // the control, or the first and last of a group
     int lastRow;
     Place place;
-    int gap;             // pixels between the control and the legend
-    int height;          // of the legend's box
-    int extraWidth;      // above / below / over: added on each side; right: the box width
+    int gap;        // pixels between the control and the legend
+    int height;     // of the legend's box
+    int extraWidth; // above / below / over: added on each side; right: the box width
     LegendStyle style;
-    bool darkInk;        // printed dark on a light surface
+    bool darkInk; // printed dark on a light surface
 };
 
 // Where a surface sits on the panel.
@@ -41,9 +52,9 @@ constexpr Bounds surfaceBounds (Surface s)
 {
     switch (s)
     {
-        case Surface::inputBar:  return panelBounds (*childRow (rows::inputContainer));
+        case Surface::inputBar: return panelBounds (*childRow (rows::inputContainer));
         case Surface::outputBar: return panelBounds (*childRow (rows::outputContainer));
-        default:                 return { 0, 0, panelWidth, panelHeight };
+        default: return { 0, 0, panelWidth, panelHeight };
     }
 }
 
@@ -68,7 +79,7 @@ constexpr Bounds legendBounds (const Legend& l)
         case Place::above: box = { a.x - l.extraWidth, a.y - l.gap - l.height, a.width + 2 * l.extraWidth, l.height }; break;
         case Place::below: box = { a.x - l.extraWidth, a.bottom() + l.gap, a.width + 2 * l.extraWidth, l.height }; break;
         case Place::right: box = { a.right() + l.gap, a.y + (a.height - l.height) / 2, l.extraWidth, l.height }; break;
-        case Place::over:  box = { a.x - l.extraWidth, a.y + (a.height - l.height) / 2, a.width + 2 * l.extraWidth, l.height }; break;
+        case Place::over: box = { a.x - l.extraWidth, a.y + (a.height - l.height) / 2, a.width + 2 * l.extraWidth, l.height }; break;
     }
     const Bounds s = surfaceBounds (l.surface);
     return box.translated (-s.x, -s.y);
@@ -79,7 +90,7 @@ namespace legends
 using S = Surface;
 using St = LegendStyle;
 
-inline constexpr std::array<Legend, 26> table {{
+inline constexpr std::array<Legend, 26> table { {
     // The overdrive pedal.
     { "DRIVE", S::background, 20, 20, Place::above, 2, 11, 2, St::name, false },
     { "TONE", S::background, 21, 21, Place::above, 2, 11, 2, St::name, false },
@@ -115,7 +126,7 @@ inline constexpr std::array<Legend, 26> table {{
     { "Brevin", S::outputBar, 65, 65, Place::over, 0, 18, 0, St::logo, false },
     { "CLIP", S::outputBar, 73, 73, Place::above, 1, 8, 4, St::name, false },
     { "OUTPUT", S::outputBar, 74, 74, Place::right, 2, 12, 40, St::name, false },
-}};
+} };
 } // namespace legends
 
 inline constexpr const auto& panelLegends = legends::table;

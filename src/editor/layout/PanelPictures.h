@@ -115,7 +115,7 @@ inline constexpr int knobFrames = 51;
 inline constexpr int fineKnobFrames = 101;
 
 // In PictureId order.
-inline constexpr std::array<PictureInfo, numPictures> pictureTable {{
+inline constexpr std::array<PictureInfo, numPictures> pictureTable { {
     { PictureId::panelBackground, "panelBackground", 650, 650, 1 },
     { PictureId::inputBar, "inputBar", 650, 30, 1 },
     { PictureId::outputBar, "outputBar", 650, 30, 1 },
@@ -193,7 +193,7 @@ inline constexpr std::array<PictureInfo, numPictures> pictureTable {{
     { PictureId::sadIcon, "sadIcon", 50, 50, 1 },
     { PictureId::saveAsTitle, "saveAsTitle", 100, 20, 1 },
     { PictureId::loadTitle, "loadTitle", 100, 20, 1 },
-}};
+} };
 
 constexpr bool isPicture (PictureId id)
 {
@@ -221,9 +221,9 @@ constexpr PictureId buttonPictureForNumber (int number)
     switch (number)
     {
         case 3:
-        case 4:  return PictureId::cancelButtonStrip;
-        case 5:  return PictureId::saveButtonStrip;
-        case 8:  return PictureId::newFolderButtonStrip;
+        case 4: return PictureId::cancelButtonStrip;
+        case 5: return PictureId::saveButtonStrip;
+        case 8: return PictureId::newFolderButtonStrip;
         case 10: return PictureId::overwriteButtonStrip;
         default: return PictureId::okButtonStrip;
     }
@@ -233,9 +233,9 @@ constexpr PictureId iconPictureForStyle (int style)
 {
     switch (style)
     {
-        case 1:  return PictureId::warningIcon;
-        case 3:  return PictureId::smileIcon;
-        case 4:  return PictureId::sadIcon;
+        case 1: return PictureId::warningIcon;
+        case 3: return PictureId::smileIcon;
+        case 4: return PictureId::sadIcon;
         default: return PictureId::none;
     }
 }
@@ -244,8 +244,8 @@ constexpr PictureId titlePictureForNumber (int number)
 {
     switch (number)
     {
-        case 1:  return PictureId::saveAsTitle;
-        case 2:  return PictureId::loadTitle;
+        case 1: return PictureId::saveAsTitle;
+        case 2: return PictureId::loadTitle;
         default: return PictureId::none;
     }
 }

@@ -8,14 +8,14 @@ juce::Colour colourOf (Named n) noexcept
 {
     switch (n)
     {
-        case Named::ink:        return ink();
-        case Named::ink45:      return ink45();
-        case Named::charcoal:   return charcoal();
+        case Named::ink: return ink();
+        case Named::ink45: return ink45();
+        case Named::charcoal: return charcoal();
         case Named::charcoal90: return charcoal90();
-        case Named::slate:      return slate();
-        case Named::silver:     return silver();
-        case Named::white:      return white();
-        case Named::white45:    return white45();
+        case Named::slate: return slate();
+        case Named::silver: return silver();
+        case Named::white: return white();
+        case Named::white45: return white45();
     }
     return ink();
 }

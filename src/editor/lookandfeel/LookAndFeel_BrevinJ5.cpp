@@ -44,8 +44,7 @@ void LookAndFeel_BrevinJ5::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     g.setFont (fontSize);
 
     g.drawFittedText (button.getButtonText(),
-                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10)
-                                             .withTrimmedRight (2),
+                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
                       juce::Justification::centredLeft, 10);
 }
 

@@ -24,7 +24,13 @@ public:
     // The shown file's full path; empty when none is shown or its folder is unknown.
     juce::String getFullPath() const;
 
-    enum class Shown { nothing, placeholder, listedFile, missingFile };
+    enum class Shown
+    {
+        nothing,
+        placeholder,
+        listedFile,
+        missingFile
+    };
     Shown getShown() const noexcept { return shown; }
 
     void lookAndFeelChanged() override;

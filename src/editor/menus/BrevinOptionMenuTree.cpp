@@ -154,8 +154,7 @@ void BrevinOptionMenuTree::showMenu()
     menu.setLookAndFeel (&getLookAndFeel());
     menuShowing = true;
     const juce::Component::SafePointer<BrevinOptionMenuTree> safeThis (this);
-    std::function<void (int)> closed = [safeThis, shown = scan] (int result)
-    {
+    std::function<void (int)> closed = [safeThis, shown = scan] (int result) {
         if (auto* self = safeThis.getComponent())
             self->menuClosed (result, shown);
     };

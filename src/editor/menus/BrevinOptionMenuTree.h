@@ -27,10 +27,10 @@ public:
     explicit BrevinOptionMenuTree (const juce::String& componentName);
     ~BrevinOptionMenuTree() override;
 
-    void setRootFolder (const juce::File& folder);                // no scan
+    void setRootFolder (const juce::File& folder); // no scan
     juce::File getRootFolder() const { return rootFolder; }
     void setIncludeSubFolders (bool shouldInclude);
-    void setWildcard (const juce::String& pattern);               // "*.blp", "*.wav", ...
+    void setWildcard (const juce::String& pattern); // "*.blp", "*.wav", ...
     void setScanLimits (int maxDepth, int maxEntries);
 
     // Makes the named file current (relative to the root, or a full path) and rescans.
@@ -44,12 +44,12 @@ public:
     void selectNext();
     void selectPrevious();
 
-    juce::String getCurrentFile() const { return currentFile; }   // the stored name
+    juce::String getCurrentFile() const { return currentFile; } // the stored name
     juce::File getCurrentFileAsFile() const;
     int getSelectedIndex() const noexcept { return selectedId; }
-    juce::String getPath (int index) const;                     // full path of item index + 1
-    juce::String getDisplayName (int index) const;              // name without extension of item index + 1
-    int getItemCount() const noexcept;                          // the number of items + 1
+    juce::String getPath (int index) const;        // full path of item index + 1
+    juce::String getDisplayName (int index) const; // name without extension of item index + 1
+    int getItemCount() const noexcept;             // the number of items + 1
 
     // Lists the tree again; true when the current file was found.
     bool rescanFolderTree();

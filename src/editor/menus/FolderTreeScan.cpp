@@ -29,8 +29,7 @@ std::vector<const Entry*> sorted (const std::vector<Entry>& entries)
     for (auto& e : entries)
         order.push_back (&e);
 
-    std::stable_sort (order.begin(), order.end(), [] (const Entry* a, const Entry* b)
-    {
+    std::stable_sort (order.begin(), order.end(), [] (const Entry* a, const Entry* b) {
         const int natural = a->key.compare (b->key);
         return natural != 0 ? natural < 0 : a->name.compare (b->name) < 0;
     });

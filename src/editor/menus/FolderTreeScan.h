@@ -30,8 +30,8 @@ struct FolderTreeScan
     struct Item
     {
         juce::String fullPath;
-        juce::String fileName;     // with extension, as the menu shows it
-        juce::String displayName;  // without extension, as the label shows it
+        juce::String fileName;    // with extension, as the menu shows it
+        juce::String displayName; // without extension, as the label shows it
 
         juce::File getFile() const { return juce::File (fullPath); }
     };

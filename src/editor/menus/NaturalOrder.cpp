@@ -25,11 +25,11 @@ int NaturalSortKey::compareDigitsFromLeft (const Char* a, const Char* b) noexcep
 {
     for (;; ++a, ++b)
     {
-        if (! (a->digit || b->digit))  return 0;
-        if (! a->digit)                return -1;
-        if (! b->digit)                return 1;
-        if (a->raw < b->raw)           return -1;
-        if (a->raw > b->raw)           return 1;
+        if (! (a->digit || b->digit)) return 0;
+        if (! a->digit) return -1;
+        if (! b->digit) return 1;
+        if (a->raw < b->raw) return -1;
+        if (a->raw > b->raw) return 1;
     }
 }
 
@@ -38,9 +38,9 @@ int NaturalSortKey::compareDigitsByValue (const Char* a, const Char* b) noexcept
 {
     for (int bias = 0;; ++a, ++b)
     {
-        if (! (a->digit || b->digit))  return bias;
-        if (! a->digit)                return -1;
-        if (! b->digit)                return 1;
+        if (! (a->digit || b->digit)) return bias;
+        if (! a->digit) return -1;
+        if (! b->digit) return 1;
         if (a->raw != b->raw && bias == 0)
             bias = a->raw < b->raw ? -1 : 1;
     }
@@ -55,8 +55,8 @@ int NaturalSortKey::compare (const NaturalSortKey& other) const noexcept
     {
         if (! firstLoop && a->space != b->space)
         {
-            if (a->raw == 0)  return -1;
-            if (b->raw == 0)  return 1;
+            if (a->raw == 0) return -1;
+            if (b->raw == 0) return 1;
             return b->space ? 1 : -1;
         }
 
@@ -66,7 +66,7 @@ int NaturalSortKey::compare (const NaturalSortKey& other) const noexcept
         if (a->asciiDigit && b->asciiDigit)
         {
             const int result = (a->raw == '0' || b->raw == '0') ? compareDigitsFromLeft (a, b)
-                                                                  : compareDigitsByValue (a, b);
+                                                                : compareDigitsByValue (a, b);
             if (result != 0)
                 return result;
         }
@@ -80,8 +80,8 @@ int NaturalSortKey::compare (const NaturalSortKey& other) const noexcept
             continue;
         }
 
-        if (c2.upperIsLetterOrDigit && ! c1.upperIsLetterOrDigit)  return -1;
-        if (c1.upperIsLetterOrDigit && ! c2.upperIsLetterOrDigit)  return 1;
+        if (c2.upperIsLetterOrDigit && ! c1.upperIsLetterOrDigit) return -1;
+        if (c1.upperIsLetterOrDigit && ! c2.upperIsLetterOrDigit) return 1;
         return c1.upper < c2.upper ? -1 : 1;
     }
 }

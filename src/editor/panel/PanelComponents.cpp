@@ -167,9 +167,9 @@ juce::String startFolderOf (layout::StartFolder f)
 {
     switch (f)
     {
-        case layout::StartFolder::userPresets:   return EditorFolders::userPresetFolder().getFullPathName();
+        case layout::StartFolder::userPresets: return EditorFolders::userPresetFolder().getFullPathName();
         case layout::StartFolder::userDocuments: return EditorFolders::documentsRoot().getFullPathName();
-        case layout::StartFolder::none:          break;
+        case layout::StartFolder::none: break;
     }
     return {};
 }
@@ -204,23 +204,23 @@ std::unique_ptr<juce::Component> makeChild (const ChildRow& r, const Context& co
 {
     switch (r.kind)
     {
-        case ControlKind::imageComponent:   return makeImageComponent (r);
-        case ControlKind::comboBox:         return makeComboBox (r);
-        case ControlKind::knob:             return makeKnob<BrevinKnob> (r);
-        case ControlKind::knob10:           return makeKnob<BrevinKnob10> (r);
-        case ControlKind::image:            return makeImage (r);
-        case ControlKind::kickButton:       return makeKickButton (r);
-        case ControlKind::twoStateButton:   return makeTwoStateButton (r);
-        case ControlKind::verticalSwitch:   return makeVerticalSwitch (r);
+        case ControlKind::imageComponent: return makeImageComponent (r);
+        case ControlKind::comboBox: return makeComboBox (r);
+        case ControlKind::knob: return makeKnob<BrevinKnob> (r);
+        case ControlKind::knob10: return makeKnob<BrevinKnob10> (r);
+        case ControlKind::image: return makeImage (r);
+        case ControlKind::kickButton: return makeKickButton (r);
+        case ControlKind::twoStateButton: return makeTwoStateButton (r);
+        case ControlKind::verticalSwitch: return makeVerticalSwitch (r);
         case ControlKind::horizontalSlider: return makeHorizontalSlider (r);
-        case ControlKind::presetMenu:       return makePresetMenu (r);
-        case ControlKind::irMenu:           return makeIrMenu (r);
-        case ControlKind::micSlider:        return makeMicPad (r);
-        case ControlKind::presetBrowser:      return makeBrowser<BrevinPresetBrowser, BrevinPresetMenu> (r, context, "presetMenu_");
+        case ControlKind::presetMenu: return makePresetMenu (r);
+        case ControlKind::irMenu: return makeIrMenu (r);
+        case ControlKind::micSlider: return makeMicPad (r);
+        case ControlKind::presetBrowser: return makeBrowser<BrevinPresetBrowser, BrevinPresetMenu> (r, context, "presetMenu_");
         case ControlKind::overwriteComponent: return makeOverwriteQuestion (r, context);
-        case ControlKind::irBrowser:          return makeBrowser<BrevinIrBrowser, BrevinIrMenu> (r, context, "irMenu_");
-        case ControlKind::alertComponent:     return makeAlert (r);
-        case ControlKind::splashScreen:       return std::make_unique<BrevinSplashScreen> (r.name);
+        case ControlKind::irBrowser: return makeBrowser<BrevinIrBrowser, BrevinIrMenu> (r, context, "irMenu_");
+        case ControlKind::alertComponent: return makeAlert (r);
+        case ControlKind::splashScreen: return std::make_unique<BrevinSplashScreen> (r.name);
     }
     jassertfalse;
     return std::make_unique<juce::Component> (r.name);

@@ -11,7 +11,9 @@ namespace lurio::panel
 
 constexpr bool sameName (const char* a, const char* b)
 {
-    for (; *a != 0 && *a == *b; ++a, ++b) {}
+    for (; *a != 0 && *a == *b; ++a, ++b)
+    {
+    }
     return *a == *b;
 }
 

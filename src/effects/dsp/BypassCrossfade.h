@@ -115,7 +115,12 @@ public:
 private:
     // Requests for the audio side, and what each carries: a jump to the switch's state
     // (applyAll) and a fade (commitSwitch).
-    enum Request { jumpRequest, fadeRequest, numRequests };
+    enum Request
+    {
+        jumpRequest,
+        fadeRequest,
+        numRequests
+    };
 
     // Audio side: take over the pending requests, if any.
     void takeRequests() noexcept;

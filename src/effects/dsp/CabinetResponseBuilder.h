@@ -24,14 +24,14 @@ namespace lurio
 struct CabinetSlotSettings
 {
     bool on = true;
-    int cabinet = 0;        // choice index; any value is safe (the table key validates it)
-    int microphone = 0;     // choice index, likewise
+    int cabinet = 0;    // choice index; any value is safe (the table key validates it)
+    int microphone = 0; // choice index, likewise
     bool phaseInverted = false;
     bool angled = false;
-    float axis = 0.0f;      // 0 centre of the cone .. 1 edge
-    float distance = 0.0f;  // 0 near .. 1 far
-    float pan = 0.5f;       // 0 left .. 1 right (stereo build)
-    float volume = 0.5f;    // gain factor (stereo build)
+    float axis = 0.0f;     // 0 centre of the cone .. 1 edge
+    float distance = 0.0f; // 0 near .. 1 far
+    float pan = 0.5f;      // 0 left .. 1 right (stereo build)
+    float volume = 0.5f;   // gain factor (stereo build)
 };
 
 struct CabinetMixSettings

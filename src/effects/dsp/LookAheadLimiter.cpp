@@ -13,8 +13,7 @@ int limiterWindowForRate (float fs) noexcept
     {
         float below;
         int window;
-    } bands[] = { { 23025.0f, 11 }, { 34050.0f, 12 }, { 46000.0f, 22 }, { 68000.0f, 24 },
-                  { 92000.0f, 44 }, { 136200.0f, 48 }, { 184200.0f, 88 } };
+    } bands[] = { { 23025.0f, 11 }, { 34050.0f, 12 }, { 46000.0f, 22 }, { 68000.0f, 24 }, { 92000.0f, 44 }, { 136200.0f, 48 }, { 184200.0f, 88 } };
     for (const auto& band : bands)
         if (fs < band.below)
             return band.window;

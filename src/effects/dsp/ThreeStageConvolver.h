@@ -49,9 +49,9 @@ public:
 
     // The owner's clearState, initialise and prepare. They touch state the audio
     // thread uses, so they are called only while no convolve call is running.
-    void clearState() noexcept;   // what the input left: histories, the engines' input (not the response)
-    void initialise();            // response and direct taps zeroed, pending build dropped
-    void prepare();               // clearState, initialise, then every engine reset
+    void clearState() noexcept; // what the input left: histories, the engines' input (not the response)
+    void initialise();          // response and direct taps zeroed, pending build dropped
+    void prepare();             // clearState, initialise, then every engine reset
 
     // Builds a new response from numSamples samples per channel (the rest is zero,
     // samples beyond 8192 are ignored); right may be null or equal to left for a
@@ -78,7 +78,11 @@ public:
     void convolveStereo (float* left, float* right, int numSamples) noexcept;
 
 private:
-    enum AudioRequest : unsigned { clearHistories = 1u, resetProcessingState = 2u };
+    enum AudioRequest : unsigned
+    {
+        clearHistories = 1u,
+        resetProcessingState = 2u
+    };
 
     static constexpr int maxDirectTaps = 128;
     static constexpr int chunkLength = 64;

@@ -43,17 +43,26 @@ inline cplx threeKnobStackResponse (const ThreeKnobValues& v, const Knobs& k, cp
     const double rmSeries = floatProduct (1.0f - k.mid, v.mid);
     const double rBass = floatProduct (k.low * k.low * k.low, v.bass);
 
-    enum { a = 2, out, b, n, m, p, nodes };
+    enum
+    {
+        a = 2,
+        out,
+        b,
+        n,
+        m,
+        p,
+        nodes
+    };
     const std::vector<Element> circuit {
-        cap (input, a, v.c1),            // treble cap
-        res (a, out, rtWiperToCap),      // treble pot, upper part
-        res (out, b, rtWiperToBass),     // treble pot, lower part
-        res (input, n, v.r4),            // slope resistor
-        cap (n, b, v.c2),                // bass cap
-        cap (n, m, v.c2),                // mid cap
-        res (b, p, rBass),               // bass pot
-        res (p, m, rmSeries),            // mid pot, part in series with the bass pot
-        res (m, ground, rmToGround),     // mid pot, part to ground
+        cap (input, a, v.c1),        // treble cap
+        res (a, out, rtWiperToCap),  // treble pot, upper part
+        res (out, b, rtWiperToBass), // treble pot, lower part
+        res (input, n, v.r4),        // slope resistor
+        cap (n, b, v.c2),            // bass cap
+        cap (n, m, v.c2),            // mid cap
+        res (b, p, rBass),           // bass pot
+        res (p, m, rmSeries),        // mid pot, part in series with the bass pot
+        res (m, ground, rmToGround), // mid pot, part to ground
     };
     return nodeVoltage (circuit, nodes, out, s);
 }
@@ -97,7 +106,17 @@ inline FiveOrderPots fiveOrderPots (const Knobs& k)
 inline cplx fiveOrderStackResponse (const FiveOrderValues& v, const Knobs& k, cplx s)
 {
     const FiveOrderPots pot = fiveOrderPots (k);
-    enum { coupled = 2, bassTop, bassWiper, bassBottom, out, trebleToInput, trebleToGround, nodes };
+    enum
+    {
+        coupled = 2,
+        bassTop,
+        bassWiper,
+        bassBottom,
+        out,
+        trebleToInput,
+        trebleToGround,
+        nodes
+    };
     const std::vector<Element> circuit {
         cap (input, coupled, v.cIn),
         res (coupled, bassTop, v.r),

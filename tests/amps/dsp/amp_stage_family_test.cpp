@@ -26,8 +26,7 @@ std::vector<float> guitarLike (int n, float level, unsigned seed)
     {
         const double t = i / 44100.0;
         const double decay = std::exp (-3.0 * t);
-        x[(size_t) i] = level * (float) (decay * (0.6 * std::sin (2 * M_PI * 110.0 * t) + 0.3 * std::sin (2 * M_PI * 220.0 * t)
-                                                  + 0.1 * std::sin (2 * M_PI * 1330.0 * t)))
+        x[(size_t) i] = level * (float) (decay * (0.6 * std::sin (2 * M_PI * 110.0 * t) + 0.3 * std::sin (2 * M_PI * 220.0 * t) + 0.1 * std::sin (2 * M_PI * 1330.0 * t)))
                         + 0.001f * noise (rng);
     }
     return x;
@@ -41,7 +40,9 @@ std::unique_ptr<Stage> makeStage (float fs, int factor, float gain = 0.7f)
 }
 
 template <class Stage>
-class AmpStageFamily : public ::testing::Test {};
+class AmpStageFamily : public ::testing::Test
+{
+};
 
 TYPED_TEST_SUITE (AmpStageFamily, AllStages);
 } // namespace
@@ -170,6 +171,6 @@ TEST (AmpStageAliasing, EightTimesOversamplingFoldsBackFarLess)
     const double oversampled = aliasShare (3);
     RecordProperty ("alias_share_x1", std::to_string (plain));
     RecordProperty ("alias_share_x8", std::to_string (oversampled));
-    EXPECT_GT (plain, 1e-3);                // the stage distorts: there is something to fold
-    EXPECT_LT (oversampled, plain / 10.0);  // at least 10 dB less folded back (measured: 16 % against 0.5 %)
+    EXPECT_GT (plain, 1e-3);               // the stage distorts: there is something to fold
+    EXPECT_LT (oversampled, plain / 10.0); // at least 10 dB less folded back (measured: 16 % against 0.5 %)
 }

@@ -40,7 +40,9 @@ std::vector<float> testSignal (int n, float level, unsigned seed)
 bool isFloat (double v) { return (double) (float) v == v; }
 
 template <class Stage>
-class AmpStageDetail : public ::testing::Test {};
+class AmpStageDetail : public ::testing::Test
+{
+};
 
 TYPED_TEST_SUITE (AmpStageDetail, AllStages);
 } // namespace
@@ -228,9 +230,19 @@ TYPED_TEST (AmpStageDetail, ToneCommitGlidesInFromTheNextBlockOverOneRampLength)
 
 TYPED_TEST (AmpStageDetail, FactorIsCappedByTheHostRateAndMembersRunAtTheResult)
 {
-    const struct { float rate; int requested; int applied; float runRate; } cases[] = {
-        { 44100.0f, 3, 3, 352800.0f },  { 48000.0f, 2, 2, 192000.0f }, { 68099.0f, 3, 3, 544792.0f },
-        { 96000.0f, 3, 2, 384000.0f },  { 192000.0f, 2, 1, 384000.0f }, { 272400.0f, 1, 0, 272400.0f },
+    const struct
+    {
+        float rate;
+        int requested;
+        int applied;
+        float runRate;
+    } cases[] = {
+        { 44100.0f, 3, 3, 352800.0f },
+        { 48000.0f, 2, 2, 192000.0f },
+        { 68099.0f, 3, 3, 544792.0f },
+        { 96000.0f, 3, 2, 384000.0f },
+        { 192000.0f, 2, 1, 384000.0f },
+        { 272400.0f, 1, 0, 272400.0f },
     };
     for (const auto& c : cases)
     {
@@ -240,7 +252,9 @@ TYPED_TEST (AmpStageDetail, FactorIsCappedByTheHostRateAndMembersRunAtTheResult)
         EXPECT_EQ (c.runRate, s->getOversampledRate());
         EXPECT_EQ (c.rate, s->getSampleRate());
         EXPECT_EQ (c.runRate, s->getToneStack().getSampleRate());
-        const int band = c.runRate < 34050.0f ? 1024 : c.runRate < 68000.0f ? 2048 : c.runRate < 136000.0f ? 4096 : 8192;
+        const int band = c.runRate < 34050.0f ? 1024 : c.runRate < 68000.0f ? 2048
+                                                   : c.runRate < 136000.0f  ? 4096
+                                                                            : 8192;
         EXPECT_EQ (band, s->getMasterVolume().getRampLength());
     }
 }
@@ -324,9 +338,19 @@ void commitBetweenBlocks (Stage& s, int block)
 {
     switch (block % 4)
     {
-        case 1: s.setGain (0.2f + 0.1f * (float) (block % 7)); s.commitGain(); break;
-        case 2: s.setLow (0.1f * (float) (block % 9)); s.setHigh (0.9f - 0.1f * (float) (block % 5)); s.commitTone(); break;
-        case 3: s.setMaster (0.3f + 0.05f * (float) (block % 6)); s.commitMaster(); break;
+        case 1:
+            s.setGain (0.2f + 0.1f * (float) (block % 7));
+            s.commitGain();
+            break;
+        case 2:
+            s.setLow (0.1f * (float) (block % 9));
+            s.setHigh (0.9f - 0.1f * (float) (block % 5));
+            s.commitTone();
+            break;
+        case 3:
+            s.setMaster (0.3f + 0.05f * (float) (block % 6));
+            s.commitMaster();
+            break;
         default: break;
     }
 }
@@ -429,10 +453,26 @@ double shaperStep (double x, double& f, double a, double b, double c, double (*t
     return y;
 }
 
-const ACLUT1& aclut1() { static const ACLUT1 t; return t; }
-const ACLUT2& aclut2() { static const ACLUT2 t; return t; }
-const ACLUT3& aclut3() { static const ACLUT3 t; return t; }
-const TanhLUT& tanhTable() { static const TanhLUT t; return t; }
+const ACLUT1& aclut1()
+{
+    static const ACLUT1 t;
+    return t;
+}
+const ACLUT2& aclut2()
+{
+    static const ACLUT2 t;
+    return t;
+}
+const ACLUT3& aclut3()
+{
+    static const ACLUT3 t;
+    return t;
+}
+const TanhLUT& tanhTable()
+{
+    static const TanhLUT t;
+    return t;
+}
 
 double lut1 (double x) { return aclut1().lookup (x); }
 double lut3 (double x) { return aclut3().lookup (x); }

@@ -98,7 +98,7 @@ struct Network
     std::string name;
     int order;
     std::function<void (const Knobs&, double*, double*)> prototype; // production formula
-    std::function<cplx (const Knobs&, cplx)> reference;              // independent
+    std::function<cplx (const Knobs&, cplx)> reference;             // independent
     std::function<Digital (const Knobs&, float)> digital;
     std::vector<Knobs> settings;
 };
@@ -154,15 +154,12 @@ Network gainNetwork (const char* name, cplx (*response) (const Knobs&, cplx))
 template <class F>
 Network fixedNetwork (const char* name, cplx (*response) (cplx))
 {
-    return { name, F::order,
-             [] (const Knobs&, double* den, double* num) {
+    return { name, F::order, [] (const Knobs&, double* den, double* num) {
                  for (int i = 0; i <= F::order; ++i)
                  {
                      den[i] = F::prototype.den[i];
                      num[i] = F::prototype.num[i];
-                 }
-             },
-             [response] (const Knobs&, cplx s) { return response (s); }, designDigital<F>, { Knobs() } };
+                 } }, [response] (const Knobs&, cplx s) { return response (s); }, designDigital<F>, { Knobs() } };
 }
 
 const std::vector<Network>& networks()
@@ -233,8 +230,8 @@ TEST (AmpNetworks, AnalogPrototypeMatchesCircuitDerivedFromComponents)
                 // The lists are rounded sums of component products; the circuits
                 // use the components themselves.
                 const double scale = polynomialScale (num, n.order, w) / std::abs (evaluatePolynomial (den, n.order, s))
-                                   + std::abs (actual) * polynomialScale (den, n.order, w)
-                                         / std::abs (evaluatePolynomial (den, n.order, s));
+                                     + std::abs (actual) * polynomialScale (den, n.order, w)
+                                           / std::abs (evaluatePolynomial (den, n.order, s));
                 EXPECT_LE (std::abs (actual - expected), 1e-12 * std::abs (expected) + 1e-13 * scale)
                     << describe (n, k) << " at " << hz << " Hz: prototype " << actual << " circuit " << expected;
             }

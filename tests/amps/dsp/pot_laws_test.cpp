@@ -25,8 +25,8 @@ TEST (ThreeKnobPotLaw, PotEndsAndSeriesSum)
     // Treble 1M, mid 20k, bass 250k.
     const Case cases[] = {
         { 0.5f, 0.5f, 0.5f, 500e3, 500e3, 10e3, 10e3, 31250.0, 41250.0 },
-        { 0.0f, 0.0f, 0.0f, 0.0, 1e6, 0.0, 20e3, 0.0, 20e3 },        // Low = 0: S is the mid part alone
-        { 1.0f, 1.0f, 1.0f, 1e6, 0.0, 20e3, 0.0, 250e3, 250e3 },     // Mid = 1: S is the bass pot alone
+        { 0.0f, 0.0f, 0.0f, 0.0, 1e6, 0.0, 20e3, 0.0, 20e3 },    // Low = 0: S is the mid part alone
+        { 1.0f, 1.0f, 1.0f, 1e6, 0.0, 20e3, 0.0, 250e3, 250e3 }, // Mid = 1: S is the bass pot alone
         { 0.0f, 1.0f, 0.25f, 250e3, 750e3, 20e3, 0.0, 0.0, 0.0 },
         { 0.5f, 0.75f, 1.0f, 1e6, 0.0, 15e3, 5e3, 31250.0, 36250.0 },
     };

@@ -115,7 +115,7 @@ TEST (QvLowShelf, ArgumentsAreClamped)
 {
     struct Case
     {
-        float hz, q, db;     // asked for
+        float hz, q, db;          // asked for
         float useHz, useQ, useDb; // designed with
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();

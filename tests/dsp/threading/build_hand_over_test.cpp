@@ -72,7 +72,7 @@ TEST (BuildHandOver, ABuildWaitsForTheRequestsPostedBeforeIt)
     EXPECT_TRUE (o.handOver.isReady());
 
     EXPECT_EQ (resetRequest, o.handOver.takeRequests()); // next block: reset first,
-    EXPECT_TRUE (o.take());                               // then the build
+    EXPECT_TRUE (o.take());                              // then the build
     EXPECT_EQ (5, o.active[0]);
     EXPECT_EQ (0u, o.handOver.takeRequests());
 }

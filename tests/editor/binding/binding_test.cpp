@@ -117,7 +117,7 @@ TEST_F (BindingFixture, SwitchPositionIsTheRoundedChoice)
 
     testing::HostRecorder host (processor, processor.type->getParameterIndex());
     testing::Mouse mouse (sw);
-    mouse.down (17, 0);  // top: position 0
+    mouse.down (17, 0); // top: position 0
     mouse.drag (17, 2);
     mouse.up (17, 2);
     EXPECT_EQ (processor.type->getIndex(), 0);

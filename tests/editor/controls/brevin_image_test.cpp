@@ -43,8 +43,16 @@ TEST (BrevinImage, RepaintsOnlyWhenTheFrameChanges)
     window.show();
     meter.setImage (testing::makeStrip (7, 43, 12), 7);
 
-    const struct { float value; bool repaints; } steps[] = {
-        { 0.5f, true }, { 0.5f, false }, { 0.52f, false } /* still frame 3 */, { 0.6f, true }, { 0.0f, true },
+    const struct
+    {
+        float value;
+        bool repaints;
+    } steps[] = {
+        { 0.5f, true },
+        { 0.5f, false },
+        { 0.52f, false } /* still frame 3 */,
+        { 0.6f, true },
+        { 0.0f, true },
     };
     for (const auto& s : steps)
     {

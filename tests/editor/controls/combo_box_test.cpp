@@ -30,7 +30,11 @@ TEST (BrevinComboBox, CarriesItsOwnLookWhateverItsParentUses)
 TEST (BrevinComboBox, FontFollowsTheBoxHeightUpToThirteenPoints)
 {
     BrevinComboBox box ("b");
-    const struct { int height; float font; } cases[] = { { 20, 13.0f }, { 10, 8.5f }, { 15, 12.75f }, { 40, 13.0f } };
+    const struct
+    {
+        int height;
+        float font;
+    } cases[] = { { 20, 13.0f }, { 10, 8.5f }, { 15, 12.75f }, { 40, 13.0f } };
     for (const auto& c : cases)
     {
         box.setBounds (0, 0, 100, c.height);

@@ -41,8 +41,8 @@ TEST (ImageStrip, FramesAreEqualSlicesFromTheTop)
     juce::Image canvas (juce::Image::ARGB, 40, 40, true);
     {
         juce::Graphics g (canvas);
-        strip.drawFrameAt (g, 2, 0, 0);                    // own size
-        strip.drawFrame (g, 3, { 10, 10, 30, 30 });        // scaled
+        strip.drawFrameAt (g, 2, 0, 0);             // own size
+        strip.drawFrame (g, 3, { 10, 10, 30, 30 }); // scaled
     }
     EXPECT_EQ (testing::frameAt (canvas, 3, 2), 2);
     EXPECT_EQ (testing::frameAt (canvas, 8, 2), testing::noFrame) << "6 wide at its own size";
@@ -52,7 +52,11 @@ TEST (ImageStrip, FramesAreEqualSlicesFromTheTop)
 
 TEST (ImageStrip, WithoutAPictureItHasNoFramesAndDrawsNothing)
 {
-    const struct { juce::Image picture; int frames; } cases[] = {
+    const struct
+    {
+        juce::Image picture;
+        int frames;
+    } cases[] = {
         { juce::Image(), 5 },
         { testing::makeStrip (2, 4, 4), 0 },
         { testing::makeStrip (2, 4, 4), -1 },

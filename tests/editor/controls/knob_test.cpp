@@ -15,11 +15,19 @@ namespace
 
 TEST (BrevinKnob, ShowsTheFrameOfItsValuesProportion)
 {
-    const struct { double minimum, maximum; int frames; double value; int frame; } cases[] = {
-        { 0, 1, 51, 0.0, 0 }, { 0, 1, 51, 0.5, 25 }, { 0, 1, 51, 1.0, 50 },
+    const struct
+    {
+        double minimum, maximum;
+        int frames;
+        double value;
+        int frame;
+    } cases[] = {
+        { 0, 1, 51, 0.0, 0 },
+        { 0, 1, 51, 0.5, 25 },
+        { 0, 1, 51, 1.0, 50 },
         { 0, 10, 51, 5.0, 25 },
-        { 0, 1, 4, 0.5, 2 },   // 1.5 -> 2
-        { 0, 1, 2, 0.5, 0 },   // 0.5 -> 0
+        { 0, 1, 4, 0.5, 2 }, // 1.5 -> 2
+        { 0, 1, 2, 0.5, 0 }, // 0.5 -> 0
         { 0, 1, 101, 0.123, 12 },
     };
     for (const auto& c : cases)
@@ -57,8 +65,17 @@ TEST (BrevinKnob, KnobKindsKeepTheirStepsAndTheKnobStyle)
     BrevinOutputFilterLpKnob lp ("e");
     BrevinKnobPlusMin10 centred ("f");
 
-    const struct { juce::Slider* knob; double interval; } cases[] = {
-        { &plain, 0.0 }, { &ten, 0.001 }, { &learn, 0.0 }, { &hp, 0.001 }, { &lp, 0.001 }, { &centred, 0.001 },
+    const struct
+    {
+        juce::Slider* knob;
+        double interval;
+    } cases[] = {
+        { &plain, 0.0 },
+        { &ten, 0.001 },
+        { &learn, 0.0 },
+        { &hp, 0.001 },
+        { &lp, 0.001 },
+        { &centred, 0.001 },
     };
     for (const auto& c : cases)
     {
@@ -76,8 +93,18 @@ TEST (BrevinKnob, KnobKindsKeepTheirStepsAndTheKnobStyle)
 TEST (BrevinKnob10, ShowsTheValueOnATenScale)
 {
     BrevinKnob10 knob ("gain");
-    const struct { double value; const char* text; } cases[] = {
-        { 0.5, "5" }, { 0.123, "1.23" }, { 1.0, "10" }, { 0.0, "0" }, { 0.3, "3" }, { 0.25, "2.5" }, { 0.001, "0.01" },
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 0.5, "5" },
+        { 0.123, "1.23" },
+        { 1.0, "10" },
+        { 0.0, "0" },
+        { 0.3, "3" },
+        { 0.25, "2.5" },
+        { 0.001, "0.01" },
         { 0.1234567, "1.23457" },
     };
     for (const auto& c : cases)
@@ -88,11 +115,26 @@ TEST (BrevinKnob10, ReadsTypedTextAsTenthsWithinTheRange)
 {
     BrevinKnob10 knob ("gain");
     knob.setTextValueSuffix (" dB");
-    const struct { const char* text; double value; } cases[] = {
-        { "+ 7.5", 0.75 }, { "7.5", 0.75 }, { "  7.5", 0.75 }, { "++ +2", 0.2 }, { "abc", 0.0 },
-        { "5 dB", 0.5 }, { "6dB", 0.6 }, { "3.5x", 0.35 },
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {
+        { "+ 7.5", 0.75 },
+        { "7.5", 0.75 },
+        { "  7.5", 0.75 },
+        { "++ +2", 0.2 },
+        { "abc", 0.0 },
+        { "5 dB", 0.5 },
+        { "6dB", 0.6 },
+        { "3.5x", 0.35 },
         // never NaN, never outside 0..1
-        { "1e999", 0.1 }, { "-5", 0.0 }, { "", 0.0 }, { "-", 0.0 }, { ".", 0.0 }, { "10.5", 1.0 },
+        { "1e999", 0.1 },
+        { "-5", 0.0 },
+        { "", 0.0 },
+        { "-", 0.0 },
+        { ".", 0.0 },
+        { "10.5", 1.0 },
         { "99999999999999999999999999999999999999999999999999999", 1.0 },
     };
     for (const auto& c : cases)

@@ -56,10 +56,16 @@ struct PadFixture : public ::testing::Test
 TEST_F (PadFixture, PositionsRoundUpToStepsOfOneHundredThousandth)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct { float in, stored; } cases[] = {
-        { 0.123451f, 0.12346f }, { 0.5f, 0.5f },
+    const struct
+    {
+        float in, stored;
+    } cases[] = {
+        { 0.123451f, 0.12346f },
+        { 0.5f, 0.5f },
         { 0.3f, 0.30001f }, // 0.3f * 100000 is 30000.002 in single precision: one step up { 0.0f, 0.0f }, { 1.0f, 1.0f }, { 0.000001f, 0.00001f },
-        { -0.3f, 0.0f }, { 1.7f, 1.0f }, { nan, 0.0f },
+        { -0.3f, 0.0f },
+        { 1.7f, 1.0f },
+        { nan, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -120,8 +126,8 @@ TEST_F (PadFixture, MouseActsOnlyThroughTheHandle)
         const char* what;
         juce::Point<float> press, dragTo;
         bool doubleClick;
-        float x, y;             // values afterwards
-        int changes;            // notifications delivered at once
+        float x, y;  // values afterwards
+        int changes; // notifications delivered at once
         const char* gestures;
     } cases[] = {
         { "drag keeps the grab offset", { 40, 20 }, { 65, 30 }, false, 0.5f, 0.4f, 1, "[]" },
@@ -177,9 +183,15 @@ TEST_F (PadFixture, DoubleClickNotifiesEvenWhenAlreadyHome)
 
 TEST_F (PadFixture, AssignmentsNotifyAndRepaintOnlyOnARealChange)
 {
-    const struct { float x; juce::NotificationType n; bool repaints; int now, later; } steps[] = {
+    const struct
+    {
+        float x;
+        juce::NotificationType n;
+        bool repaints;
+        int now, later;
+    } steps[] = {
         { 0.25f, juce::sendNotificationSync, true, 1, 0 },
-        { 0.25f, juce::sendNotificationSync, false, 0, 0 },   // same value: nothing
+        { 0.25f, juce::sendNotificationSync, false, 0, 0 },       // same value: nothing
         { 0.25000001f, juce::sendNotificationSync, false, 0, 0 }, // same after rounding
         { 0.5f, juce::sendNotificationAsync, true, 0, 1 },
         { 0.75f, juce::sendNotification, true, 0, 1 },
@@ -213,7 +225,11 @@ TEST_F (PadFixture, AssignmentAfterADragMovesTheHandleBack)
 
 TEST_F (PadFixture, AnEmptyPadAreaAxisIsNeverDividedBy)
 {
-    const struct { juce::Rectangle<int> area; float x, y; } cases[] = {
+    const struct
+    {
+        juce::Rectangle<int> area;
+        float x, y;
+    } cases[] = {
         { { 10, 5, 0, 50 }, 0.25f, 0.4f },
         { { 10, 5, 100, 0 }, 0.45f, 0.2f },
         { { 10, 5, 0, 0 }, 0.25f, 0.2f },

@@ -21,7 +21,11 @@ TEST (BrevinHorizontalSlider, HandleSitsAtTheValueAlongTheFreeWidth)
     slider.setImage (testing::solidPicture (10, 8, testing::frameColour (9)));
 
     // x = value * (292 - 10), to the nearest pixel, halves to even
-    const struct { double value; int x; } cases[] = { { 0.0, 0 }, { 0.5, 141 }, { 1.0, 282 }, { 0.25, 70 }, { 0.75, 212 } };
+    const struct
+    {
+        double value;
+        int x;
+    } cases[] = { { 0.0, 0 }, { 0.5, 141 }, { 1.0, 282 }, { 0.25, 70 }, { 0.75, 212 } };
     for (const auto& c : cases)
     {
         slider.setValue (c.value, juce::dontSendNotification);
@@ -77,7 +81,11 @@ TEST_F (SwitchFixture, PositionsAreStepsOfTheRange)
     EXPECT_EQ (free.getPosition(), 0);
     free.setImage (testing::makeStrip (3, 4, 4), 3);
     free.setRange (0.0, 1.0, 0.0);
-    const struct { double value; int position; } cases[] = { { 0.74, 1 }, { 0.76, 2 }, { 0.25, 0 } /* 0.5 -> 0 */, { 0.26, 1 } };
+    const struct
+    {
+        double value;
+        int position;
+    } cases[] = { { 0.74, 1 }, { 0.76, 2 }, { 0.25, 0 } /* 0.5 -> 0 */, { 0.26, 1 } };
     for (const auto& c : cases)
     {
         free.setValue (c.value, juce::dontSendNotification);
@@ -103,8 +111,16 @@ TEST_F (SwitchFixture, ProportionHooksRunDownwardOverTheTrackLength)
 {
     sw.setBounds (0, 0, 33, 62);
     sw.setTrackLength (31); // half the height
-    const struct { double proportionFromBottom; double value; } toValue[] = {
-        { 1.0, 0.0 }, { 0.75, 0.5 }, { 0.5, 1.0 }, { 0.25, 1.0 }, { 0.0, 1.0 },
+    const struct
+    {
+        double proportionFromBottom;
+        double value;
+    } toValue[] = {
+        { 1.0, 0.0 },
+        { 0.75, 0.5 },
+        { 0.5, 1.0 },
+        { 0.25, 1.0 },
+        { 0.0, 1.0 },
     };
     for (const auto& c : toValue)
         EXPECT_DOUBLE_EQ (sw.proportionOfLengthToValue (c.proportionFromBottom), c.value) << c.proportionFromBottom;

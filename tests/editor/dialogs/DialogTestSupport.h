@@ -80,8 +80,8 @@ inline bool writeWav (const juce::File& file, int bits = 16, int frames = 64)
     out.write ("WAVE", 4);
     out.write ("fmt ", 4);
     out.writeInt (16);
-    out.writeShort (1);                              // PCM
-    out.writeShort (1);                              // mono
+    out.writeShort (1); // PCM
+    out.writeShort (1); // mono
     out.writeInt (44100);
     out.writeInt (44100 * bytesPerSample);
     out.writeShort ((short) bytesPerSample);

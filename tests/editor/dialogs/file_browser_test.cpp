@@ -176,12 +176,12 @@ TEST_F (FileBrowserTest, OkIsUsableOnlyWithSomethingToAccept)
         bool usable;
     };
     const Case cases[] = {
-        { 1, "", false },            // the folder itself
+        { 1, "", false }, // the folder itself
         { 1, "Room.WAV", true },
         { 1, "Missing.wav", false },
-        { 1, "Halls", false },       // a folder is not a file
+        { 1, "Halls", false }, // a folder is not a file
         { 5, "", false },
-        { 5, "New name", true },     // saving: a new name is fine
+        { 5, "New name", true }, // saving: a new name is fine
         { 5, "Halls", false },
     };
 

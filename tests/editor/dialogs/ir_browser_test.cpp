@@ -59,7 +59,7 @@ enum class Content
 struct Choice
 {
     const char* name;
-    int pathLength;      // 0: a short path
+    int pathLength; // 0: a short path
     juce::juce_wchar filler;
     const char* tail;
     Content content;

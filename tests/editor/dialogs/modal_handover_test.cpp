@@ -149,8 +149,7 @@ TEST_F (ModalHandOverTest, AnotherInstancesPanelStaysUsable)
     BrevinAlertComponent otherAlert ("alert_", 1, 1, 3);
     otherPanel.place (otherAlert, { 82, 225, 486, 200 });
 
-    const auto expectOnlyThisPanelBlocked = [&]
-    {
+    const auto expectOnlyThisPanelBlocked = [&] {
         EXPECT_TRUE (panel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
         EXPECT_FALSE (otherPanel.getPanelButton().isCurrentlyBlockedByAnotherModalComponent());
         EXPECT_FALSE (otherAlert.getOkButton().isCurrentlyBlockedByAnotherModalComponent());

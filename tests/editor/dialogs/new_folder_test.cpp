@@ -47,19 +47,19 @@ protected:
 struct TypedName
 {
     const char* typed;
-    const char* created;  // folder that appears; nullptr: none
-    const char* message;  // message shown; nullptr: none
+    const char* created; // folder that appears; nullptr: none
+    const char* message; // message shown; nullptr: none
 };
 
 const TypedName typedNames[] = {
     { "a/b:c", "abc", nullptr },
     { "Mix \"#@,;:<>*^|?\\/ down", "Mix  down", nullptr },
-    { "~home", "~home", nullptr },         // a name, not the home folder
+    { "~home", "~home", nullptr }, // a name, not the home folder
     { "", nullptr, nullptr },
-    { ":/\\*?", nullptr, nullptr },        // nothing left of it
+    { ":/\\*?", nullptr, nullptr }, // nothing left of it
     { ".", nullptr, nullptr },
     { "..", nullptr, nullptr },
-    { "../", nullptr, nullptr },           // ".." once the slash is gone
+    { "../", nullptr, nullptr }, // ".." once the slash is gone
     { "Live", nullptr, dialogmessages::folderExists },
     { "Notes", nullptr, dialogmessages::folderExists }, // a file of that name
 };

@@ -117,16 +117,16 @@ TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled
     };
     const Case cases[] = {
         { folders.documents, "Mine" },
-        { presets.getSiblingFile ("TornavelLurio2"), "Mine" },  // a sibling that extends the name
+        { presets.getSiblingFile ("TornavelLurio2"), "Mine" }, // a sibling that extends the name
         { presets.getSiblingFile ("TornavelLurioX"), "Mine" },
         { presets.getParentDirectory(), "Mine" },
         { presets, "../Mine" },
         { presets.getChildFile ("Live"), "../../Mine" },
-        { presets.getChildFile ("Out"), "Mine" },              // a link out of the folder
+        { presets.getChildFile ("Out"), "Mine" }, // a link out of the folder
         { presets, "Out/target" },
-        { presets, "evil" },                                    // evil.blp leads out
+        { presets, "evil" }, // evil.blp leads out
         { presets, outsideTarget.getFullPathName() },
-        { presets, "..\\Mine" },                                // "\" read as a separator
+        { presets, "..\\Mine" }, // "\" read as a separator
     };
 
     for (const auto& c : cases)

@@ -58,7 +58,8 @@ private:
     static juce::File makeUniqueFolder()
     {
         auto pattern = (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
-                        + "/lurio-editor-test-XXXXXX").toStdString();
+                        + "/lurio-editor-test-XXXXXX")
+                           .toStdString();
         if (::mkdtemp (pattern.data()) == nullptr)
             std::abort();
         ::chmod (pattern.c_str(), 0755); // so that another user (ScopedReadOnlyFolder) can look in

@@ -14,7 +14,8 @@ namespace
 {
 int permissionsOf (const juce::File& f)
 {
-    struct stat s {};
+    struct stat s
+    {};
     return ::stat (f.getFullPathName().toRawUTF8(), &s) == 0 ? (int) (s.st_mode & 07777) : -1;
 }
 

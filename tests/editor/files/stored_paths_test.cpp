@@ -26,10 +26,10 @@ TEST_F (StoredPathsTest, NamesResolveWithEitherSeparator)
         const char* expectedBelowRoot; // nullptr: the invalid file
     } cases[] = {
         { "Live/Rock.blp", "Live/Rock.blp" },
-        { "Live\\Rock.blp", "Live/Rock.blp" },      // made on Windows
-        { "New\\Lead.blp", "New/Lead.blp" },        // not there yet: still a path
+        { "Live\\Rock.blp", "Live/Rock.blp" }, // made on Windows
+        { "New\\Lead.blp", "New/Lead.blp" },   // not there yet: still a path
         { "./Live//Rock.blp", "Live/Rock.blp" },
-        { "~Tilde.blp", "~Tilde.blp" },             // not the home folder
+        { "~Tilde.blp", "~Tilde.blp" },               // not the home folder
         { "C:\\Presets\\x.blp", "C:/Presets/x.blp" }, // a Windows full path is no full path here
         { "", nullptr },
     };
@@ -96,7 +96,7 @@ TEST_F (StoredPathsTest, InsideTheFolderMeansARealDescendantAfterResolvingLinks)
     {
         juce::String relativeToTemp;
         bool inside;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         { "Presets/TornavelLurio/Live/Rock.blp", true },
         { "Presets/TornavelLurio/New.blp", true },                    // not there yet

@@ -58,7 +58,16 @@ TEST (PanelChildren, NamesAreUniqueExceptTheTwoSharedOnes)
 
 TEST (PanelChildren, SpotChecksAgainstThePanelDescription)
 {
-    struct Case { int number; const char* name; ControlKind kind; int parent; Bounds bounds; PictureId picture; const char* parameter; };
+    struct Case
+    {
+        int number;
+        const char* name;
+        ControlKind kind;
+        int parent;
+        Bounds bounds;
+        PictureId picture;
+        const char* parameter;
+    };
     const Case cases[] = {
         { 1, "inputContainer_", ControlKind::imageComponent, 0, { 0, 0, 650, 30 }, PictureId::inputBar, "" },
         { 3, "inputVolumeKnob_", ControlKind::knob, 1, { 59, 3, 26, 26 }, PictureId::volumeKnobStrip, "inputVol" },
@@ -202,16 +211,16 @@ TEST (PanelChildren, PicturesFitTheirControls)
 
 TEST (PanelChildren, PanelPositionsFollowTheParentChain)
 {
-    EXPECT_EQ (panelBounds (row (57)), (Bounds { 178, 356, 292, 9 }));      // micMixSliderAB_
-    EXPECT_EQ (panelBounds (row (37)), (Bounds { 270, 307, 14, 16 }));      // cabMenuDecA_
-    EXPECT_EQ (panelBounds (row (65)), (Bounds { 9, 625, 87, 18 }));        // aboutShowButton_
-    EXPECT_EQ (panelBounds (row (20)), row (20).bounds);                    // a child of the editor
-    EXPECT_EQ (boundsWithin (row (37), 31), (Bounds { 238, 3, 14, 16 }));   // inside the cabinet panel
+    EXPECT_EQ (panelBounds (row (57)), (Bounds { 178, 356, 292, 9 }));    // micMixSliderAB_
+    EXPECT_EQ (panelBounds (row (37)), (Bounds { 270, 307, 14, 16 }));    // cabMenuDecA_
+    EXPECT_EQ (panelBounds (row (65)), (Bounds { 9, 625, 87, 18 }));      // aboutShowButton_
+    EXPECT_EQ (panelBounds (row (20)), row (20).bounds);                  // a child of the editor
+    EXPECT_EQ (boundsWithin (row (37), 31), (Bounds { 238, 3, 14, 16 })); // inside the cabinet panel
     EXPECT_EQ (boundsWithin (row (3), 1), row (3).bounds);
     EXPECT_TRUE (isInside (row (37), 31));
     EXPECT_TRUE (isInside (row (37), 35));
     EXPECT_FALSE (isInside (row (37), 46));
-    EXPECT_TRUE (startsHidden (row (59)));  // below the hidden stereo panel
+    EXPECT_TRUE (startsHidden (row (59))); // below the hidden stereo panel
     EXPECT_FALSE (startsHidden (row (57)));
 
     const Bounds panel { 0, 0, panelWidth, panelHeight };
@@ -240,7 +249,11 @@ TEST (PanelPictures, TableInIdOrderWithWholeFrames)
     EXPECT_EQ (pictureInfo (PictureId::none), nullptr);
     EXPECT_EQ (findPicture ("nothing"), nullptr);
 
-    struct Case { PictureId id; int width, height, frames; };
+    struct Case
+    {
+        PictureId id;
+        int width, height, frames;
+    };
     // clang-format off
     const Case cases[] = {
         { PictureId::panelBackground, 650, 650, 1 },    { PictureId::volumeKnobStrip, 26, 1326, 51 },
@@ -264,7 +277,11 @@ TEST (PanelPictures, TableInIdOrderWithWholeFrames)
 
 TEST (PanelPictures, DialogPicturesByNumber)
 {
-    struct Case { int number; PictureId button; };
+    struct Case
+    {
+        int number;
+        PictureId button;
+    };
     for (const auto& c : { Case { 3, PictureId::cancelButtonStrip }, Case { 4, PictureId::cancelButtonStrip },
                            Case { 5, PictureId::saveButtonStrip }, Case { 8, PictureId::newFolderButtonStrip },
                            Case { 10, PictureId::overwriteButtonStrip }, Case { 1, PictureId::okButtonStrip },

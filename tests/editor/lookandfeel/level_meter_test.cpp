@@ -15,7 +15,12 @@ namespace lurio
 namespace
 {
 
-enum class Segment { unlit, white, red };
+enum class Segment
+{
+    unlit,
+    white,
+    red
+};
 
 // Reads the seven segments of a meter image from the pixel in each segment's middle.
 std::vector<Segment> readSegments (const juce::Image& image)
@@ -120,7 +125,8 @@ struct SelectorFixture : public ::testing::Test
 
         // The input meter is the selector's only timer-driven child.
         std::vector<juce::Component*> timers;
-        testing::collectDescendants (*selector, [] (juce::Component& c) { return dynamic_cast<juce::Timer*> (&c) != nullptr; }, timers);
+        testing::collectDescendants (
+            *selector, [] (juce::Component& c) { return dynamic_cast<juce::Timer*> (&c) != nullptr; }, timers);
         ASSERT_EQ (timers.size(), 1u);
         meter = timers.front();
         meter->setBounds (meter->getX(), meter->getY(), 130, 20);
@@ -155,8 +161,15 @@ TEST_F (SelectorFixture, DeviceSelectorDrawsItsInputMeterThroughOurOverride)
     EXPECT_EQ (&meter->getLookAndFeel(), &lf) << "inherited from the window";
 
     // The selector shows the cube root of the measured input level.
-    const struct { float amplitude; float shown; int lit; } cases[] = {
-        { 0.0f, 0.0f, 0 }, { 0.125f, 0.5f, 4 }, { 1.0f, 1.0f, 7 },
+    const struct
+    {
+        float amplitude;
+        float shown;
+        int lit;
+    } cases[] = {
+        { 0.0f, 0.0f, 0 },
+        { 0.125f, 0.5f, 4 },
+        { 1.0f, 1.0f, 7 },
     };
     for (const auto& c : cases)
     {

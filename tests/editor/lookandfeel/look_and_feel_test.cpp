@@ -51,9 +51,9 @@ TEST (LookAndFeelBrevinJ5, SetsTheFortyNineSchemeColoursInOrder)
 
 TEST (LookAndFeelBrevinJ5, TranslucentColoursRoundTheirAlphaHalvesToEven)
 {
-    EXPECT_EQ (palette::white45().getAlpha(), 0x73); // 114.75 -> 115
+    EXPECT_EQ (palette::white45().getAlpha(), 0x73);    // 114.75 -> 115
     EXPECT_EQ (palette::charcoal90().getAlpha(), 0xE6); // 229.5 -> 230
-    EXPECT_EQ (palette::white50().getAlpha(), 0x80); // 127.5 -> 128
+    EXPECT_EQ (palette::white50().getAlpha(), 0x80);    // 127.5 -> 128
     EXPECT_EQ (palette::ink45().getARGB(), 0x73121011u);
 }
 
@@ -86,9 +86,9 @@ TEST (LookAndFeelBrevinJ5, ScrollbarThumbIsAFlatRectangleAndNothingElse)
         juce::Point<int> inside, outside;
     };
     const Case cases[] = {
-        { true, false, { 5, 30 }, { 5, 10 } },   // thumb 20..49 down a 10 x 100 bar
+        { true, false, { 5, 30 }, { 5, 10 } }, // thumb 20..49 down a 10 x 100 bar
         { true, true, { 5, 49 }, { 5, 50 } },
-        { false, false, { 30, 5 }, { 60, 5 } },  // thumb 20..49 along a 100 x 10 bar
+        { false, false, { 30, 5 }, { 60, 5 } }, // thumb 20..49 along a 100 x 10 bar
     };
     for (const auto& c : cases)
     {
@@ -187,8 +187,7 @@ TEST (LookAndFeelBrevinJ5, TickBoxDrawsTheTickOnlyWhenTickedAndSurvivesTinyBoxes
     juce::ToggleButton owner;
     owner.setLookAndFeel (&lf);
 
-    auto draw = [&] (bool ticked, float size)
-    {
+    auto draw = [&] (bool ticked, float size) {
         auto image = blankImage (40, 40);
         juce::Graphics g (image);
         lf.drawTickBox (g, owner, 2.0f, 2.0f, size, size, ticked, true, false, false);

@@ -39,14 +39,13 @@ struct CapturedPopup
 {
     void attach (BrevinOptionMenuTree& menu)
     {
-        menu.setMenuPresenter ([this] (juce::PopupMenu m, const juce::PopupMenu::Options& o, std::function<void (int)> done)
-                               {
-                                   ++shows;
-                                   shown = describeMenu (m);
-                                   itemHeight = o.getStandardItemHeight();
-                                   target = o.getTargetComponent();
-                                   callback = std::move (done);
-                               });
+        menu.setMenuPresenter ([this] (juce::PopupMenu m, const juce::PopupMenu::Options& o, std::function<void (int)> done) {
+            ++shows;
+            shown = describeMenu (m);
+            itemHeight = o.getStandardItemHeight();
+            target = o.getTargetComponent();
+            callback = std::move (done);
+        });
     }
 
     int shows = 0;

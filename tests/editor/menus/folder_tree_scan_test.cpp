@@ -51,9 +51,9 @@ TEST_F (FolderTreeScanTest, SubFoldersComeFirstAndIdsFollowTheDepthFirstWalk)
     EXPECT_EQ (juce::StringArray ("Clean/a.blp", "Clean/b.blp", "z.blp"), fileNamesInIdOrder (s));
     EXPECT_EQ (3, s.currentItemId);
     EXPECT_EQ (juce::String ("Clean/ (enabled)\n"
-               "  a.blp #1\n"
-               "  b.blp #2\n"
-               "z.blp #3 ticked\n"),
+                             "  a.blp #1\n"
+                             "  b.blp #2\n"
+                             "z.blp #3 ticked\n"),
                describeMenu (s.createMenu (s.currentItemId)));
     EXPECT_EQ (juce::String ("z"), s.item (3)->displayName);
 }
@@ -70,15 +70,15 @@ TEST_F (FolderTreeScanTest, DeeperFoldersAreNumberedBeforeTheirParentsFiles)
     const auto s = scan();
     EXPECT_EQ (juce::StringArray ("A/3.blp", "B/inner/2.blp", "B/1.blp", "0.blp"), fileNamesInIdOrder (s));
     EXPECT_EQ (juce::String ("A/ (enabled)\n"
-               "  3.blp #1\n"
-               "B/ (enabled)\n"
-               "  inner/ (enabled)\n"
-               "    2.blp #2\n"
-               "  1.blp #3\n"
-               "Empty/ (disabled)\n"
-               "OnlyEmpty/ (enabled)\n"
-               "  Nothing/ (disabled)\n"
-               "0.blp #4\n"),
+                             "  3.blp #1\n"
+                             "B/ (enabled)\n"
+                             "  inner/ (enabled)\n"
+                             "    2.blp #2\n"
+                             "  1.blp #3\n"
+                             "Empty/ (disabled)\n"
+                             "OnlyEmpty/ (enabled)\n"
+                             "  Nothing/ (disabled)\n"
+                             "0.blp #4\n"),
                describeMenu (s.createMenu (0)));
 }
 

@@ -21,8 +21,7 @@ TEST (NaturalOrder, AnswersExactlyAsTheFrameworksNaturalComparison)
     // space runs, letters of both cases (some outside ASCII), punctuation.
     const juce::String alphabet (juce::CharPointer_UTF8 ("aAbBzZ0019 \t_.-(\xc3\xa9\xc3\x89\xc3\x9f"));
     std::mt19937 random (1234);
-    auto randomName = [&]
-    {
+    auto randomName = [&] {
         juce::String name;
         const int length = (int) (random() % 9);
         for (int i = 0; i < length; ++i)

@@ -65,8 +65,12 @@ TEST_F (OptionMenuTreeTest, NextAndPreviousWrapAround)
         bool next;
         int to;
     } cases[] = {
-        { 1, true, 2 }, { 2, true, 3 }, { 3, true, 1 },
-        { 3, false, 2 }, { 2, false, 1 }, { 1, false, 3 },
+        { 1, true, 2 },
+        { 2, true, 3 },
+        { 3, true, 1 },
+        { 3, false, 2 },
+        { 2, false, 1 },
+        { 1, false, 3 },
     };
     for (const auto& c : cases)
     {

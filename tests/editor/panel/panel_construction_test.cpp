@@ -102,7 +102,7 @@ TEST_F (ConstructionTest, ChildrenFollowTheTable)
         auto& c = child (r.number);
         EXPECT_EQ (c.getName(), juce::String (r.name));
         auto* expectedParent = r.parent == layout::editorParent ? static_cast<juce::Component*> (editor.get())
-                                                                 : &child (r.parent);
+                                                                : &child (r.parent);
         EXPECT_EQ (c.getParentComponent(), expectedParent);
         if (! r.isPad())
             EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (r.bounds.x, r.bounds.y, r.bounds.width, r.bounds.height));

@@ -70,10 +70,15 @@ CabinetMixSettings twoSlots()
 TEST (CabinetInterpolation, AxisAndDistanceBlendTheSixResponses)
 {
     const SixResponses six;
-    const struct { float axis, distance; bool invert; float weights[6]; } cases[] = {
+    const struct
+    {
+        float axis, distance;
+        bool invert;
+        float weights[6];
+    } cases[] = {
         { 0.0f, 0.0f, false, { 1, 0, 0, 0, 0, 0 } },
         { 1.0f, 1.0f, false, { 0, 0, 0, 0, 0, 1 } },
-        { 0.5f, 0.0f, false, { 0, 1, 0, 0, 0, 0 } },      // exactly 0.5: the second rule at m = 0
+        { 0.5f, 0.0f, false, { 0, 1, 0, 0, 0, 0 } }, // exactly 0.5: the second rule at m = 0
         { 0.5f, 1.0f, false, { 0, 0, 0, 0, 1, 0 } },
         { 0.25f, 0.0f, false, { 0.5f, 0.5f, 0, 0, 0, 0 } },
         { 0.75f, 0.5f, false, { 0, 0.25f, 0.25f, 0, 0.25f, 0.25f } },
@@ -103,7 +108,11 @@ TEST (CabinetInterpolation, CornersReproduceTableResponsesExactly)
     for (int i = 0; i < 6; ++i)
         r[i] = first + (size_t) i * n;
     std::vector<float> out ((size_t) n);
-    const struct { float axis, distance; int expected; } corners[] = { { 0, 0, 0 }, { 1, 1, 5 }, { 0.5f, 0, 1 }, { 0.5f, 1, 4 } };
+    const struct
+    {
+        float axis, distance;
+        int expected;
+    } corners[] = { { 0, 0, 0 }, { 1, 1, 5 }, { 0.5f, 0, 1 }, { 0.5f, 1, 4 } };
     for (auto c : corners)
     {
         interpolateCabinetPlacement (r, c.axis, c.distance, false, out.data(), n);
@@ -139,7 +148,11 @@ TEST (CabinetConversion, LowerRatesFillOnlyWhatTheTableCovers)
 {
     // j * 96000 / fs must stay below 8192: at 44100 Hz the first 3764 samples, at
     // 48000 Hz exactly 4096 (what the low-rate convolution uses).
-    const struct { float rate; int covered; } cases[] = { { 44100.0f, 3764 }, { 48000.0f, 4096 }, { 32000.0f, 2731 } };
+    const struct
+    {
+        float rate;
+        int covered;
+    } cases[] = { { 44100.0f, 3764 }, { 48000.0f, 4096 }, { 32000.0f, 2731 } };
     for (auto c : cases)
     {
         auto work = copyOf (Table::response (9, 1));
@@ -268,8 +281,12 @@ TEST (CabinetResponseBuilder, StereoBuildPansAndScalesEachSlot)
     CabinetResponseBuilder builder;
     auto s = twoSlots();
     s.stereo = true;
-    const struct { bool aOn, bOn; float panA, volA, panB, volB; } cases[] = {
-        { true, true, 0.0f, 0.5f, 1.0f, 0.5f },   // the processor's defaults
+    const struct
+    {
+        bool aOn, bOn;
+        float panA, volA, panB, volB;
+    } cases[] = {
+        { true, true, 0.0f, 0.5f, 1.0f, 0.5f }, // the processor's defaults
         { true, true, 0.3f, 0.8f, 0.6f, 0.25f },
         { true, false, 0.3f, 0.8f, 0.6f, 0.25f },
         { false, true, 0.3f, 0.8f, 0.6f, 0.25f },
@@ -313,8 +330,12 @@ TEST (CabinetResponseBuilder, MonoBuildMixesTheSlotsIntoBothChannels)
 {
     CabinetResponseBuilder builder;
     auto s = twoSlots();
-    const struct { bool aOn, bOn; float mix, volume; } cases[] = {
-        { true, true, 0.0f, 0.5f },  // half of slot A on both channels
+    const struct
+    {
+        bool aOn, bOn;
+        float mix, volume;
+    } cases[] = {
+        { true, true, 0.0f, 0.5f }, // half of slot A on both channels
         { true, true, 0.3f, 0.7f },
         { true, false, 0.3f, 0.7f }, // slot A alone, whatever the mix
         { false, true, 0.3f, 0.7f },

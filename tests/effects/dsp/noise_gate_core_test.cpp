@@ -58,8 +58,11 @@ TEST (NoiseGateCore, FadeLengthIsTruncatedAndAtLeastOne)
         float rate;
         int frames;
     } cases[] = { { 44100.0f, 198 }, { 48000.0f, 215 }, { 96000.0f, 431 }, { 192000.0f, 863 }, // fs * 0.0045f rounds just below
-                 
-                  { 300.0f, 1 },     { 100.0f, 1 },     { 0.0f, 1 },       { -5.0f, 1 } };
+
+                  { 300.0f, 1 },
+                  { 100.0f, 1 },
+                  { 0.0f, 1 },
+                  { -5.0f, 1 } };
     for (const auto& c : cases)
         EXPECT_EQ (gateFadeLength (c.rate), c.frames) << c.rate;
     EXPECT_EQ (gateFadeLength (std::numeric_limits<float>::quiet_NaN()), 1);
@@ -103,8 +106,7 @@ TEST (NoiseGateCore, ComparisonWithTheThresholdIsStrict)
     {
         float input;
         bool opens;
-    } cases[] = { { 0.125f, false }, { -0.125f, false }, { std::nextafter (0.125f, 1.0f), true },
-                  { -0.2f, true },   { 0.0f, false } };
+    } cases[] = { { 0.125f, false }, { -0.125f, false }, { std::nextafter (0.125f, 1.0f), true }, { -0.2f, true }, { 0.0f, false } };
     for (const auto& c : cases)
     {
         NoiseGateCore gate;

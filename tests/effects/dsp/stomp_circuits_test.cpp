@@ -100,8 +100,14 @@ template <class Circuit>
 void checkSmallSignalGains (const char* name)
 {
     const float fs = 48000.0f;
-    const struct { float drive, tone, level; } knobs[] = {
-        { 0.5f, 0.5f, 0.5f }, { 0.0f, 0.0f, 1.0f }, { 1.0f, 1.0f, 0.3f }, { 0.8f, 0.6f, 0.7f },
+    const struct
+    {
+        float drive, tone, level;
+    } knobs[] = {
+        { 0.5f, 0.5f, 0.5f },
+        { 0.0f, 0.0f, 1.0f },
+        { 1.0f, 1.0f, 0.3f },
+        { 0.8f, 0.6f, 0.7f },
     };
     const int periods[] = { 480, 48, 12 }; // 100 Hz, 1 kHz, 4 kHz
 
@@ -178,13 +184,17 @@ TEST (StompClippers, OddZeroAtZeroAndBoundedByOne)
 
 TEST (StompLengths, FadesAndPreRollByRate)
 {
-    const struct { float fs; int fade, silence, preRoll; } cases[] = {
+    const struct
+    {
+        float fs;
+        int fade, silence, preRoll;
+    } cases[] = {
         { 44100.0f, 198, 11025, 15435 }, // the pre-roll product is formed in float: 15435, not 15434
         { 48000.0f, 215, 12000, 16800 }, // 48000 * 0.0045f lies just below 216
         { 96000.0f, 431, 24000, 33600 },
         { 32000.0f, 144, 8000, 11200 },
         { 100.0f, 1, 25, 35 },
-        { 1.0f, 1, 1, 0 },               // trunc() would give 0-length fades
+        { 1.0f, 1, 1, 0 }, // trunc() would give 0-length fades
         { 0.0f, 1, 1, 0 },
         { -44100.0f, 1, 1, 0 },
         { std::numeric_limits<float>::quiet_NaN(), 1, 1, 0 },
@@ -208,8 +218,16 @@ TEST (StompCircuit, SmallSignalGainOfEachPedal)
 
 TEST (StompCircuit, DesignRunsEveryMemberAtTheOversampledRate)
 {
-    const struct { float fs; int requested, applied; } cases[] = {
-        { 44100.0f, 3, 3 }, { 96000.0f, 3, 2 }, { 192000.0f, 2, 1 }, { 300000.0f, 3, 0 }, { 48000.0f, 0, 0 },
+    const struct
+    {
+        float fs;
+        int requested, applied;
+    } cases[] = {
+        { 44100.0f, 3, 3 },
+        { 96000.0f, 3, 2 },
+        { 192000.0f, 2, 1 },
+        { 300000.0f, 3, 0 },
+        { 48000.0f, 0, 0 },
     };
     for (auto c : cases)
     {
