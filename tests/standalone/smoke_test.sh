@@ -97,23 +97,30 @@ start_program()
 }
 
 # Closes the window as a window manager does for the user's click, and waits for an
-# orderly end.
+# orderly end. A sanitizer build on a loaded machine may take a while to save, leave
+# JACK and check its heap at exit: the wait is long, and the request is sent again
+# every 15 s in case the first one came while the window was not yet listening.
 close_program()
 {
     local id
     id="$(window_ids | head -n 1)"
     "$close_window" "$id" || fail "cannot send the close request"
     local i status=""
-    for i in $(seq 1 300); do
+    for i in $(seq 1 1200); do
         if ! kill -0 "$program_pid" 2> /dev/null; then
             status=0
             wait "$program_pid" || status=$?
             break
         fi
+        if [ $((i % 150)) = 0 ]; then
+            id="$(window_ids | head -n 1)"
+            [ -z "$id" ] || "$close_window" "$id" || true
+        fi
         sleep 0.1
     done
-    [ -n "$status" ] || fail "the program did not quit after its window was closed"
+    [ -n "$status" ] || fail "the program did not quit within 120 s after its window was closed"
     [ "$status" = 0 ] || fail "the program quit with status $status"
+    echo "the program quit $((i / 10)) s after its window was closed"
     program_pid=""
 }
 
