@@ -9,7 +9,9 @@ packages=(
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth libx11-dev
     jackd2 xdotool
-    groff poppler-utils
+    # groff's PDF writer is a Perl program that compresses with Perl's Compress::Zlib,
+    # which only the full perl package has (groff merely recommends it)
+    groff perl poppler-utils
     fonts-roboto-unhinted
     # run by the plug-in validators in ../shared/tools/bin
     libasound2 libfreetype6 zlib1g libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
