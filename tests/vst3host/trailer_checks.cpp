@@ -146,14 +146,6 @@ std::vector<TrailerCase> damagedTrailers()
     };
 }
 
-std::unique_ptr<juce::AudioPluginInstance> makeInstance()
-{
-    juce::String error;
-    auto instance = createInstance (error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
-
 // An instance with settings of its own: program 2, two values off their defaults.
 std::unique_ptr<juce::AudioPluginInstance> editedInstance()
 {
