@@ -7,6 +7,7 @@
 #include "StandaloneTestSupport.h"
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -198,7 +199,10 @@ TEST_P (StandaloneStartAndQuit, ReachesTheWindowRestoresWhatIsValidAndWritesTheT
     {
         juce::MemoryBlock kept;
         EXPECT_TRUE (setAside.loadFileAsData (kept));
-        EXPECT_TRUE (kept == bytesBefore) << "the set-aside file differs from what was there";
+        // (Compared by hand: the framework's comparison hands memcmp a null pointer for empty blocks.)
+        EXPECT_TRUE (kept.getSize() == bytesBefore.getSize()
+                     && (kept.isEmpty() || std::memcmp (kept.getData(), bytesBefore.getData(), kept.getSize()) == 0))
+            << "the set-aside file differs from what was there";
     }
 
     // Nothing else left beside the file but the lock, and nothing visible in the home folder.
