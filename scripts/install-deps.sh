@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build pkg-config g++ ccache
+    # applies the project's patches to a copy of JUCE's plug-in wrapper at configure time
+    patch
     clang libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source libfftw3-dev libjack-jackd2-dev

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "processor/StateDocumentParser.h"
+
 namespace lurio::settings
 {
 
@@ -36,6 +38,80 @@ juce::PropertiesFile::Options fileOptions (const juce::String& applicationName)
 #else
     options.folderName = folderName;
 #endif
+    return options;
+}
+
+namespace
+{
+int countOpeningBrackets (const juce::String& text)
+{
+    int count = 0;
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+        count += *c == '<' ? 1 : 0;
+    return count;
+}
+} // namespace
+
+bool isReadableFile (const juce::File& settingsFile)
+{
+    if (settingsFile.getSize() > maxFileBytes)
+        return false;
+
+    juce::MemoryBlock data;
+    if (! settingsFile.loadFileAsData (data) || data.getSize() > (size_t) maxFileBytes)
+        return false;
+
+    // The framework's own file-to-text rules, as its XML reader applies them.
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    if (! statexml::isParsableDocumentText (text))
+        return false;
+
+    // The framework parses every value as XML again (the program reads the device
+    // setup that way, and the framework tries each value when it saves the file):
+    // a value kept as attribute text must be as safe to parse as the file. The
+    // reader nests at most once per '<', so a value with few of them is safe
+    // whatever it holds (a path with an angle bracket in it, say).
+    const auto document = juce::parseXML (text);
+    if (document == nullptr)
+        return false;
+
+    for (const auto* value : document->getChildIterator())
+    {
+        for (int i = 0; i < value->getNumAttributes(); ++i)
+        {
+            const auto& attribute = value->getAttributeValue (i);
+            if (countOpeningBrackets (attribute) > statexml::maxDocumentDepth && ! statexml::isParsableDocumentText (attribute))
+                return false;
+        }
+    }
+
+    return true;
+}
+
+FileCheck setAsideIfUnreadable (const juce::File& settingsFile)
+{
+    if (! settingsFile.existsAsFile() || isReadableFile (settingsFile))
+        return {};
+
+    // The first free name: earlier set-aside files stay as they are.
+    for (int number = 1; number <= 1000; ++number)
+    {
+        const auto name = settingsFile.getFileName() + (number == 1 ? juce::String() : " (" + juce::String (number) + ")") + setAsideSuffix;
+        const auto target = settingsFile.getSiblingFile (name);
+
+        if (! target.exists())
+            return settingsFile.moveFileTo (target) ? FileCheck { FileCheck::Outcome::setAside, target }
+                                                    : FileCheck { FileCheck::Outcome::refusedInPlace, {} };
+    }
+
+    return { FileCheck::Outcome::refusedInPlace, {} };
+}
+
+juce::PropertiesFile::Options withoutFile (juce::PropertiesFile::Options options)
+{
+    // A folder that is never made: nothing is read, and saving is off.
+    options.folderName = settingsFolder().getChildFile ("unread settings").getFullPathName();
+    options.doNotSave = true;
     return options;
 }
 

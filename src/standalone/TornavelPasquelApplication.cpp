@@ -19,8 +19,26 @@ void TornavelPasquelApplication::initialise (const juce::String&)
         return;
     }
 
+    // The framework's reader would recurse through a deeply nested settings file until
+    // the stack ran out, at every start: the file is checked first, and a refused one
+    // is set aside.
+    auto options = settings::fileOptions (getApplicationName());
+    const auto check = settings::setAsideIfUnreadable (options.getDefaultFile());
+
+    if (check.outcome == settings::FileCheck::Outcome::setAside)
+    {
+        std::cerr << "Tornavel Lurio: the settings file could not be read; it is kept as "
+                  << check.setAsideAs.getFullPathName() << " and the program starts with its defaults." << std::endl;
+    }
+    else if (check.outcome == settings::FileCheck::Outcome::refusedInPlace)
+    {
+        std::cerr << "Tornavel Lurio: the settings file " << options.getDefaultFile().getFullPathName()
+                  << " could not be read nor set aside; the program runs with its defaults and leaves it as it is." << std::endl;
+        options = settings::withoutFile (options);
+    }
+
     appProperties = std::make_unique<juce::ApplicationProperties>();
-    appProperties->setStorageParameters (settings::fileOptions (getApplicationName()));
+    appProperties->setStorageParameters (options);
 
     // The look is set on the window (and on its dialogs), not as the process default.
     mainWindow = std::make_unique<StandaloneFilterWindow> (windowTitle, juce::Colours::black,

@@ -1,11 +1,13 @@
 // The program's start-up and orderly quit, through the application object itself,
 // for the settings files it may find: the window always opens, what is valid is
-// restored, and the quit writes the three keys (or, where the folder cannot be
-// written, leaves the previous file as it was).
+// restored, a file the program cannot read safely is set aside beside the original,
+// and the quit writes the three keys (or, where the folder cannot be written, leaves
+// the previous file as it was).
 
 #include "StandaloneTestSupport.h"
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,12 +36,24 @@ struct SettingsCase
     bool restoresState;                            // else the processor keeps its defaults
     bool restoresPosition;                         // else the window is centred
     bool keepsOtherKeys = false;                   // "otherProgram" = "kept" survives the quit
+    bool setAside = false;                         // kept as TornavelLurio.settings.bad, byte for byte
 };
 
 void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.getParentDirectory().createDirectory();
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
+// A settings file of the framework's form whose elements nest `depth` deep inside the
+// first value; the framework's reader recursed once per level.
+juce::String nestedSettingsText (int depth)
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioDeviceState\">");
+    text.preallocateBytes ((size_t) depth * 3 + 100);
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+    return text;
 }
 
 std::vector<SettingsCase> settingsCases()
@@ -64,9 +78,43 @@ std::vector<SettingsCase> settingsCases()
              const auto text = f.loadFileAsString();
              f.replaceWithText (text.substring (0, text.length() / 2));
          },
-          false, false },
-        { "empty", [] (const juce::File& f) { writeRaw (f, {}); }, false, false },
-        { "binary junk", [] (const juce::File& f) { writeRaw (f, juce::MemoryBlock ("\x7f\x01\xff\x00junk\x00\x02", 11)); }, false, false },
+          false, false, false, true },
+        { "empty", [] (const juce::File& f) {
+             f.getParentDirectory().createDirectory();
+             ASSERT_TRUE (f.create().wasOk());
+         },
+          false, false, false, true },
+        { "binary junk", [] (const juce::File& f) { writeRaw (f, juce::MemoryBlock ("\x7f\x01\xff\x00junk\x00\x02", 11)); }, false, false, false, true },
+        // 300,000 levels, 2.1 MB: the framework's reader ran out of stack at every start.
+        { "nested 300000 deep", [] (const juce::File& f) {
+             f.getParentDirectory().createDirectory();
+             f.replaceWithText (nestedSettingsText (300000));
+         },
+          false, false, false, true },
+        // The device setup kept as the text of its value: read back as XML later.
+        { "nested device setup in a value", [changed] (const juce::File& f) {
+             juce::String deep;
+             for (int i = 0; i < 100000; ++i)
+                 deep << "&lt;a&gt;";
+             f.getParentDirectory().createDirectory();
+             f.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                "  <VALUE name=\"audioDeviceState\" val=\""
+                                + deep + "\"/>\n"
+                                         "  <VALUE name=\"filterState\" val=\""
+                                + changed + "\"/>\n"
+                                            "  <VALUE name=\"mainWindowPos\" val=\""
+                                + validPosition + "\"/>\n"
+                                                  "</PROPERTIES>\n");
+         },
+          false, false, false, true },
+        // 16 MB, a well-formed file but for its size.
+        { "larger than any settings file", [valid, changed] (const juce::File& f) {
+             valid (changed) (f);
+             auto text = f.loadFileAsString();
+             text = text.replace ("</PROPERTIES>", "<!-- " + juce::String::repeatedString ("padding ", 2 * 1024 * 1024) + " --></PROPERTIES>");
+             f.replaceWithText (text);
+         },
+          false, false, false, true },
         { "filterState not base64", valid ("%%% this is not base64 %%%"), false, true },
         { "filterState decodes to garbage", valid (state_text::encode (juce::MemoryBlock ("garbage bytes, no state", 23))), false, true },
         { "another program's keys", [] (const juce::File& f) {
@@ -89,6 +137,8 @@ TEST_P (StandaloneStartAndQuit, ReachesTheWindowRestoresWhatIsValidAndWritesTheT
 {
     const auto& c = GetParam();
     c.write (temp.settingsFile());
+    juce::MemoryBlock bytesBefore;
+    temp.settingsFile().loadFileAsData (bytesBefore);
 
     juce::MemoryBlock stateSeen;
     juce::Point<int> positionSeen;
@@ -142,9 +192,23 @@ TEST_P (StandaloneStartAndQuit, ReachesTheWindowRestoresWhatIsValidAndWritesTheT
     if (c.keepsOtherKeys)
         EXPECT_EQ (written->getValue ("otherProgram"), "kept");
 
-    // Nothing left beside the file but the lock, and nothing visible in the home folder.
+    // A refused file is kept beside the new one as it was.
+    const auto setAside = temp.settingsFolder().getChildFile ("TornavelLurio.settings.bad");
+    EXPECT_EQ (setAside.existsAsFile(), c.setAside);
+    if (c.setAside)
+    {
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (setAside.loadFileAsData (kept));
+        // (Compared by hand: the framework's comparison hands memcmp a null pointer for empty blocks.)
+        EXPECT_TRUE (kept.getSize() == bytesBefore.getSize()
+                     && (kept.isEmpty() || std::memcmp (kept.getData(), bytesBefore.getData(), kept.getSize()) == 0))
+            << "the set-aside file differs from what was there";
+    }
+
+    // Nothing else left beside the file but the lock, and nothing visible in the home folder.
     for (const auto& f : temp.settingsFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
-        EXPECT_TRUE (f.getFileName() == "TornavelLurio.settings" || f.getFileName() == "TornavelLurio.lock")
+        EXPECT_TRUE (f.getFileName() == "TornavelLurio.settings" || f.getFileName() == "TornavelLurio.lock"
+                     || (c.setAside && f == setAside))
             << f.getFullPathName();
 
     // The panel keeps its presets and settings in Documents/Brevin.

@@ -59,6 +59,66 @@ TEST (StandaloneSettingsLocation, OptionsKeepTheFrameworkDefaultsButTheFile)
 }
 
 //==============================================================================
+TEST (StandaloneSettingsCheck, ARefusedFileIsRenamedAndNoEarlierOneIsOverwritten)
+{
+    ScopedConfigHome temp;
+    const auto file = temp.settingsFile();
+    ASSERT_TRUE (temp.settingsFolder().createDirectory());
+    const auto earlier = temp.settingsFolder().getChildFile ("TornavelLurio.settings.bad");
+    ASSERT_TRUE (earlier.replaceWithText ("set aside at an earlier start"));
+
+    const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 1000);
+    ASSERT_TRUE (file.replaceWithText (deep));
+
+    const auto check = settings::setAsideIfUnreadable (file);
+    EXPECT_EQ (check.outcome, settings::FileCheck::Outcome::setAside);
+    EXPECT_EQ (check.setAsideAs, temp.settingsFolder().getChildFile ("TornavelLurio.settings (2).bad"));
+    EXPECT_EQ (check.setAsideAs.loadFileAsString(), deep);
+    EXPECT_EQ (earlier.loadFileAsString(), "set aside at an earlier start");
+    EXPECT_FALSE (file.exists());
+}
+
+TEST (StandaloneSettingsCheck, WhatTheProgramWritesIsReadAndLeftInPlace)
+{
+    ScopedConfigHome temp;
+    const auto file = temp.settingsFile();
+
+    EXPECT_EQ (settings::setAsideIfUnreadable (file).outcome, settings::FileCheck::Outcome::readable); // absent
+
+    juce::StringPairArray values;
+    values.set (settings::audioDeviceStateKey, "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:0\"/>");
+    values.set (settings::filterStateKey, state_text::encode (juce::MemoryBlock ("state", 5)));
+    values.set (settings::mainWindowPosKey, "100 120 650 674");
+    values.set ("a path with an angle", "/home/u/A <b>.wav"); // text with '<' that is no document
+    testing::writeSettings (file, values);
+    const auto before = file.loadFileAsString();
+
+    EXPECT_TRUE (settings::isReadableFile (file));
+    EXPECT_EQ (settings::setAsideIfUnreadable (file).outcome, settings::FileCheck::Outcome::readable);
+    EXPECT_EQ (file.loadFileAsString(), before);
+}
+
+TEST (StandaloneSettingsCheck, OptionsWithoutAFileReadAndWriteNothing)
+{
+    ScopedConfigHome temp;
+    juce::StringPairArray values;
+    values.set ("otherProgram", "kept");
+    testing::writeSettings (temp.settingsFile(), values);
+    const auto before = temp.settingsFile().loadFileAsString();
+
+    {
+        juce::PropertiesFile props (settings::withoutFile (settings::fileOptions ("TornavelLurio")));
+        EXPECT_FALSE (props.containsKey ("otherProgram"));
+        props.setValue (settings::mainWindowPosKey, "1 2 3 4");
+        EXPECT_FALSE (props.save());
+    }
+
+    EXPECT_EQ (temp.settingsFile().loadFileAsString(), before);
+    for (const auto& f : temp.settingsFolder().findChildFiles (juce::File::findFilesAndDirectories, true))
+        EXPECT_EQ (f, temp.settingsFile()) << "made: " << f.getFullPathName();
+}
+
+//==============================================================================
 TEST (StandaloneStateText, RoundTripsEveryByteValueAndLength)
 {
     for (size_t length : { (size_t) 1, (size_t) 2, (size_t) 3, (size_t) 4, (size_t) 255, (size_t) 1000 })

@@ -10,7 +10,9 @@
 # run brings back the stored processor state and window position.
 #
 # no-audio: no JACK server and no sound card (ALSA without configuration): the
-# program opens its window and quits in order all the same.
+# program opens its window and quits in order all the same; then, with a settings
+# file nested 300,000 levels deep in its place, it starts again, sets that file
+# aside as TornavelLurio.settings.bad (unchanged) and runs on its defaults.
 #
 # Every process it starts is stopped by its process id.
 set -euo pipefail
@@ -150,6 +152,18 @@ if [ "$mode" = no-audio ]; then
     close_program
     check_settings_written
     echo "no audio device: the window opened and the program quit in order"
+
+    # 2.1 MB of elements nested 300,000 deep inside the first value.
+    { printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="audioDeviceState">'
+      printf '<a>%.0s' $(seq 300000); } > "$work/nested.settings"
+    cp "$work/nested.settings" "$settings"
+    start_program 2
+    [ -f "$settings.bad" ] || fail "the nested settings file was not set aside as $settings.bad"
+    cmp -s "$work/nested.settings" "$settings.bad" || fail "the set-aside settings file differs from the nested one"
+    grep -q "kept as $settings.bad" "$work/program-2.log" || fail "the program did not say where the settings file went"
+    close_program
+    check_settings_written
+    echo "a settings file nested 300,000 deep: set aside, and the program ran and quit in order"
     exit 0
 fi
 

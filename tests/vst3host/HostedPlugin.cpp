@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 namespace lurio::vst3host
 {
 
@@ -30,6 +32,15 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::String& error, 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
     return formats.createPluginInstance (*found.getFirst(), sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> makeInstance()
+{
+    juce::String error;
+    auto instance = createInstance (error);
+    if (instance == nullptr)
+        ADD_FAILURE() << error;
+    return instance;
 }
 
 juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)

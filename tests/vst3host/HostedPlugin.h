@@ -22,6 +22,10 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::String& error,
                                                            double sampleRate = 44100.0,
                                                            int blockSize = 512);
 
+// createInstance for a test: a failure is reported (with the format's error) and
+// the result is nullptr.
+std::unique_ptr<juce::AudioPluginInstance> makeInstance();
+
 juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out);
 
 // Every host-visible parameter value, in parameter index order.

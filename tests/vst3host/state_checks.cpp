@@ -88,14 +88,6 @@ void apply (juce::AudioPluginInstance& instance, const Settings& settings)
         setParameter (instance, s.index, s.value);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> makeInstance()
-{
-    juce::String error;
-    auto instance = createInstance (error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
-
 std::unique_ptr<juce::AudioPluginInstance> restoredFrom (juce::AudioPluginInstance& source)
 {
     auto instance = makeInstance();
