@@ -1,7 +1,10 @@
+#include "processor/AllocationCounter.h"
+#include "processor/HostileDocuments.h"
 #include "processor/ProcessorFixture.h"
 #include "processor/StateTestHelpers.h"
 #include "processor/StateValueEncoding.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -578,4 +581,45 @@ TEST_F (StateXmlTest, FiniteOutOfRangeValuesAreStoredAsGiven)
     EXPECT_EQ (1.0f, processor.parameter (param::ampGain).getValue());
     EXPECT_EQ (0.0f, processor.parameter (param::micPan1).getValue());
     EXPECT_EQ (2, dynamic_cast<juce::AudioParameterChoice&> (processor.parameter (param::ampType)).getIndex());
+}
+
+//==============================================================================
+// Documents too costly to parse
+
+// Refused where they lie, before the framework's parser or a copy of the text:
+// nothing is allocated, the memory of the process does not rise by twice the
+// chunk, and the state is as it was.
+TEST_F (StateXmlTest, CostlyChunksAreRefusedBeforeParsing)
+{
+    const auto text = stateDocumentText();
+    const struct
+    {
+        const char* what;
+        std::function<juce::MemoryBlock()> chunk;
+    } cases[] = {
+        { "400,000 more attributes (4.8 MB)", [&] { return wrapBytes (withManyAttributes (text, 400000)); } },
+        { "1,000,000 more attributes (12 MB)", [&] { return wrapBytes (withManyAttributes (text, 1000000)); } },
+        { "100 MB of text", [&] { return wrapBytes (withLongText (text, 100u << 20)); } },
+        { "2,000 attribute names", [&] { return wrapBytes (withManyAttributes (text, 2000)); } },
+        { "an attribute of 200,000 character references (1 MB)", [&] { return wrapBytes (withManyReferences (text, 200000)); } },
+    };
+
+    fillDistinctTable (processor);
+    processor.setCurrentProgram (6);
+    const auto before = stateOf (processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto chunk = c.chunk();
+        const auto restoreBoth = [&] {
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        };
+        EXPECT_EQ (0, lurio::testing::allocationsDuring (restoreBoth));
+        const auto rise = peakMemoryRise (restoreBoth);
+        if (rise >= 0)
+            EXPECT_LT (rise, 2 * (long long) chunk.getSize());
+        EXPECT_EQ (before, stateOf (processor));
+        EXPECT_EQ (6, processor.getCurrentProgram());
+    }
 }
