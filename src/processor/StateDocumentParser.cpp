@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace lurio::statexml
 {
@@ -456,12 +457,17 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile (const juce::String& path, c
     if (! juce::File::isAbsolutePath (path))
         return {};
 
+    // Read in one piece of the size the file has when it is opened, so that
+    // its bytes are held once.
     const juce::File file (path);
     if (! file.existsAsFile() || file.getSize() > limits.maxBytes)
         return {};
-
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || (juce::int64) data.getSize() > limits.maxBytes)
+    juce::FileInputStream in (file);
+    const auto fileSize = in.openedOk() ? in.getTotalLength() : -1;
+    if (fileSize <= 0 || fileSize > limits.maxBytes || fileSize > std::numeric_limits<int>::max())
+        return {};
+    juce::MemoryBlock data ((size_t) fileSize);
+    if (in.read (data.getData(), (int) fileSize) != (int) fileSize)
         return {};
 
     // A first look at the bytes, so that a file that breaks a bound costs no

@@ -32,15 +32,16 @@ inline juce::String presetDocumentText()
     return p.createPatchXml (true)->toString();
 }
 
-// The text with `count` attributes, each named differently (" x0=\"1\"",
-// " x1=\"1\"" ...), added to the start tag of its first Properties element.
-inline juce::MemoryBlock withManyAttributes (const juce::String& text, int count)
+// The text with `count` attributes (" x0=\"1\"", " x1=\"1\"" ...), with as
+// many different names as asked (each its own by default), added to the start
+// tag of its first Properties element.
+inline juce::MemoryBlock withManyAttributes (const juce::String& text, int count, int names = 0)
 {
     const int insertAt = text.indexOf ("<Properties") + 11;
     juce::MemoryOutputStream out;
     out << text.substring (0, insertAt);
     for (int i = 0; i < count; ++i)
-        out << " x" << i << "=\"1\"";
+        out << " x" << (names > 0 ? i % names : i) << "=\"1\"";
     out << text.substring (insertAt);
     return out.getMemoryBlock();
 }

@@ -346,7 +346,7 @@ TEST_F (PresetFileTest, CostlyFilesAreRefusedBeforeParsing)
         juce::MemoryBlock content;
     } cases[] = {
         { "300,000 more attributes (3.5 MB)", withManyAttributes (text, 300000) },
-        { "40,000 more attributes (0.5 MB)", withManyAttributes (text, 40000) },
+        { "40,000 more attributes of ten names (0.5 MB)", withManyAttributes (text, 40000, 10) },
         { "2,000 attribute names", withManyAttributes (text, 2000) },
         { "an attribute of 100,000 character references (0.5 MB)", withManyReferences (text, 100000) },
     };
@@ -370,9 +370,13 @@ TEST_F (PresetFileTest, CostlyFilesAreRefusedBeforeParsing)
         EXPECT_LT (lurio::testing::allocationsDuring (tryFile), 100);
         EXPECT_EQ (TornavelLurioAudioProcessor::presetNotLoaded, result);
         EXPECT_FALSE (differs);
-        const auto rise = peakMemoryRise (tryFile);
-        if (rise >= 0)
-            EXPECT_LT (rise, 2 * (long long) c.content.getSize());
+        for (const auto& attempt : { std::function<void()> ([&] { p.loadPresetFile (path()); }),
+                                     std::function<void()> ([&] { p.differsFromPresetFile (path()); }) })
+        {
+            const auto rise = peakMemoryRise (attempt);
+            if (rise >= 0)
+                EXPECT_LT (rise, 2 * (long long) c.content.getSize());
+        }
         EXPECT_EQ (before, stateOf (p));
     }
 }

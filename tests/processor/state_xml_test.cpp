@@ -854,6 +854,7 @@ TEST_F (StateXmlTest, CostlyChunksAreRefusedBeforeParsing)
         { "400,000 more attributes (4.8 MB)", [&] { return wrapBytes (withManyAttributes (text, 400000)); } },
         { "1,000,000 more attributes (12 MB)", [&] { return wrapBytes (withManyAttributes (text, 1000000)); } },
         { "100 MB of text", [&] { return wrapBytes (withLongText (text, 100u << 20)); } },
+        { "400,000 more attributes of ten names (4.8 MB)", [&] { return wrapBytes (withManyAttributes (text, 400000, 10)); } },
         { "2,000 attribute names", [&] { return wrapBytes (withManyAttributes (text, 2000)); } },
         { "an attribute of 200,000 character references (1 MB)", [&] { return wrapBytes (withManyReferences (text, 200000)); } },
     };
@@ -872,7 +873,7 @@ TEST_F (StateXmlTest, CostlyChunksAreRefusedBeforeParsing)
         EXPECT_EQ (0, lurio::testing::allocationsDuring (restoreBoth));
         const auto rise = peakMemoryRise (restoreBoth);
         if (rise >= 0)
-            EXPECT_LT (rise, 2 * (long long) chunk.getSize());
+            EXPECT_LT (rise, 2 * (long long) chunk.getSize()) << "peak rise";
         EXPECT_EQ (before, stateOf (processor));
         EXPECT_EQ (6, processor.getCurrentProgram());
     }
