@@ -83,6 +83,10 @@ inline juce::MemoryBlock wrapBytes (const juce::MemoryBlock& utf8)
     return block;
 }
 
+// What a measured rise may hold besides the work's own allocations: whole pages
+// touched, the allocator's bookkeeping, another thread of the test program.
+inline constexpr long long memoryRiseSlack = 256 * 1024;
+
 // How far the resident memory of the process rose above its level before
 // work() ran, at its highest, in bytes; -1 when the system cannot tell (the
 // high-water mark is reset through /proc/self/clear_refs). Free memory the

@@ -375,7 +375,7 @@ TEST_F (PresetFileTest, CostlyFilesAreRefusedBeforeParsing)
         {
             const auto rise = peakMemoryRise (attempt);
             if (rise >= 0)
-                EXPECT_LT (rise, 2 * (long long) c.content.getSize());
+                EXPECT_LT (rise, 2 * (long long) c.content.getSize() + memoryRiseSlack);
         }
         EXPECT_EQ (before, stateOf (p));
     }

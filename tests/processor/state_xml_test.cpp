@@ -873,7 +873,7 @@ TEST_F (StateXmlTest, CostlyChunksAreRefusedBeforeParsing)
         EXPECT_EQ (0, lurio::testing::allocationsDuring (restoreBoth));
         const auto rise = peakMemoryRise (restoreBoth);
         if (rise >= 0)
-            EXPECT_LT (rise, 2 * (long long) chunk.getSize()) << "peak rise";
+            EXPECT_LT (rise, 2 * (long long) chunk.getSize() + memoryRiseSlack) << "peak rise";
         EXPECT_EQ (before, stateOf (processor));
         EXPECT_EQ (6, processor.getCurrentProgram());
     }
