@@ -3,8 +3,9 @@
 // the current settings with a preset file, and the lock flags.
 //
 // Documents come from hosts and from disk and may be damaged. Whatever they
-// hold, the table only ever receives finite values and an active channel of
-// 0 or 1; entries a document does not mention keep their contents.
+// hold, the table only ever receives finite values within each parameter's
+// range and an active channel of 0 or 1; entries a document does not mention
+// keep their contents.
 
 #include <cmath>
 
@@ -135,15 +136,16 @@ int TornavelLurioAudioProcessor::readPatchXml (const juce::XmlElement& root, Pat
                  presetElement = presetElement->getNextElement(), ++i)
             {
                 auto& program = programs[(size_t) i];
-                const int storedChannel = presetElement->getAttributeValue (position::presetActiveChannel).getIntValue();
-                program.activeChannel = validChannel (storedChannel);
+                program.activeChannel = validChannel (presetElement->getAttributeValue (position::presetActiveChannel).getIntValue());
 
                 int j = 0;
                 for (auto* channelElement = presetElement->getFirstChildElement(); channelElement != nullptr && j < 2;
                      channelElement = channelElement->getNextElement(), ++j)
                 {
                     program.presetName[(size_t) j] = channelElement->getAttributeValue (position::channelPresetPath);
-                    if (activePreset == i && storedChannel == j)
+                    // An impossible channel has read as A above, so the selected
+                    // program stays selected, with channel A.
+                    if (activePreset == i && program.activeChannel == j)
                     {
                         selectedProgram = i;
                         selectedChannel = j;

@@ -32,11 +32,15 @@ juce::String fixedText (double value, int decimals)
     return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
 
-std::optional<float> finiteOrNothing (float v) noexcept
+// The number a text spells within 0..highest: a choice item or a plain float
+// value. Nothing for a reading that is not finite ("nan", "inf", "1e99").
+std::optional<float> numberWithin (const juce::String& text, float highest) noexcept
 {
-    if (std::isfinite (v))
-        return v;
-    return std::nullopt;
+    const auto number = (float) text.getDoubleValue();
+    if (! std::isfinite (number))
+        return std::nullopt;
+    // Written so that -0 and values below 0 become +0.
+    return number > 0.0f ? (number < highest ? number : highest) : 0.0f;
 }
 } // namespace
 
@@ -71,7 +75,9 @@ std::optional<float> readValueText (const ParameterInfo& info, const juce::Strin
         return std::nullopt;
     if (info.numSteps == 0)
         return readBoolText (text);
-    return finiteOrNothing (info.normalise ((float) text.getDoubleValue()));
+    if (const auto number = numberWithin (text, (float) info.numSteps))
+        return info.normalise (*number);
+    return std::nullopt;
 }
 
 std::optional<float> readComparisonText (const ParameterInfo& info, const juce::String& text) noexcept
@@ -80,7 +86,9 @@ std::optional<float> readComparisonText (const ParameterInfo& info, const juce::
         return std::nullopt;
     if (info.numSteps == 0)
         return readBoolText (text);
-    return finiteOrNothing ((float) text.getDoubleValue() / (float) info.numSteps);
+    if (const auto number = numberWithin (text, (float) info.numSteps))
+        return *number / (float) info.numSteps;
+    return std::nullopt;
 }
 
 float readLegacyOversamplingText (const juce::String& text) noexcept

@@ -30,10 +30,15 @@ float readBoolText (const juce::String& text) noexcept;
 // The value a text stands for, or nothing when the descriptor has no steps
 // (negative numSteps) or the reading is not finite ("nan", "inf", "1e99").
 // Choices read back as index / (numSteps + 0.000001), floats as number / numSteps.
+// A number outside the parameter's range reads as its nearest end: a choice
+// index below 0 or above numSteps as the first or last item, a float as 0 or
+// 1, so a document never puts a value into the program table that the
+// parameter could not hold.
 std::optional<float> readValueText (const ParameterInfo& info, const juce::String& text) noexcept;
 
 // The same number / numSteps without the choice offset: what the preset
-// comparison measures a file value as. Nothing for non-finite readings.
+// comparison measures a file value as, limited to the range as the loader
+// limits it. Nothing for non-finite readings.
 std::optional<float> readComparisonText (const ParameterInfo& info, const juce::String& text) noexcept;
 
 // The oversampling entry of the oldest documents is a Bool: "true" meant the

@@ -40,8 +40,9 @@ inline Environment& environment()
 }
 
 // Every program holds finite values and a channel of 0 or 1, every parameter a
-// finite value, and processing is not left suspended.
-inline void checkInvariants (Environment& env)
+// finite value, and processing is not left suspended. What documents put into
+// the table is also within 0..1; the older binary records may bring any value.
+inline void checkInvariants (Environment& env, bool valuesFromDocuments = true)
 {
     auto& p = env.processor;
     if (p.getCurrentProgram() < 0 || p.getCurrentProgram() >= numPrograms)
@@ -54,8 +55,13 @@ inline void checkInvariants (Environment& env)
             fail ("active channel out of range", program, record.activeChannel);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < numHostParameters; ++i)
-                if (! std::isfinite (record.channel[(size_t) c].values[(size_t) i]))
+            {
+                const float v = record.channel[(size_t) c].values[(size_t) i];
+                if (! std::isfinite (v))
                     fail ("non-finite value in the program table", program, i);
+                if (valuesFromDocuments && (v < 0.0f || v > 1.0f))
+                    fail ("value outside 0..1 in the program table", program, i);
+            }
     }
 
     for (int i = 0; i < numHostParameters; ++i)

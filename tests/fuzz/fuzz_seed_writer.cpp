@@ -79,12 +79,14 @@ public:
     }
 
     // State inputs: a mode byte (bit 0 current program, bit 1 wrapped by the
-    // fuzzer, bit 2 round-trip check), then the bytes. Each seed goes in with
-    // and without the round-trip check.
+    // fuzzer, bit 2 round-trip check, bit 4 scanner counts), then the bytes.
+    // Each seed goes in without a check and with each check that applies.
     void addState (int mode, const juce::MemoryBlock& bytes)
     {
-        for (int check : { 0, 4 })
+        for (int check : { 0, 4, 16 })
         {
+            if (check == 16 && (mode & 2) == 0)
+                continue; // the counts are checked on texts the fuzzer wraps
             juce::MemoryBlock input (1, false);
             input[0] = (char) (mode | check);
             input.append (bytes.getData(), bytes.getSize());

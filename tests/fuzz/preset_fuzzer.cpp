@@ -26,19 +26,6 @@ struct PresetFiles
     juce::File saved = juce::File::createTempFile (".blp");
 };
 
-// True when every value of the current channel is in a range where a choice
-// read back (index / (steps + 0.000001)) stays within the comparison's
-// tolerance of index / steps.
-bool valuesNearTheUnitRange (lurio::TornavelLurioAudioProcessor& p)
-{
-    for (int i = 0; i < lurio::numHostParameters; ++i)
-    {
-        const float v = p.getProgramValue (i);
-        if (v < -1.0f || v > 2.0f)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -61,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         lurio::fuzz::fail ("cannot write the saved preset");
     if (p.loadPresetFile (files.saved.getFullPathName()) != 1)
         lurio::fuzz::fail ("a saved preset does not load");
-    if (valuesNearTheUnitRange (p) && p.differsFromPresetFile (files.saved.getFullPathName()))
+    if (p.differsFromPresetFile (files.saved.getFullPathName()))
         lurio::fuzz::fail ("a freshly loaded preset differs from its file");
     lurio::fuzz::checkInvariants (env);
     return 0;

@@ -9,12 +9,17 @@
 //              (several full writes and reads, so kept to a part of the inputs);
 //   bit 3: 1 = the bytes fill an older binary program or bank record of exactly
 //              its size, with its magic and version, so the legacy converters
-//              accept it and convert whatever values, names and paths it holds.
+//              accept it and convert whatever values, names and paths it holds;
+//   bit 4: 1 (with bit 1) = also check that the document scanner counts what
+//              the framework's parser builds from the text: a text within
+//              its own counts passes, and one bound lower refuses it.
 
 #include <cstdint>
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "processor/DocumentCounts.h"
+#include "processor/StateDocumentParser.h"
 
 namespace
 {
@@ -56,6 +61,46 @@ void restore (lurio::TornavelLurioAudioProcessor& p, const juce::MemoryBlock& ch
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 }
 
+// The scanner's counts against the tree the parser builds from the same text.
+// Elements are checked one way only: a CDATA section is an element to the
+// scanner and a text element in the tree.
+void checkScannerCounts (const uint8_t* bytes, size_t size)
+{
+    using lurio::statexml::DocumentLimits;
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+    if (! lurio::statexml::isParsableDocumentText (text))
+        return;
+    const auto tree = juce::parseXML (text);
+    if (tree == nullptr)
+        lurio::fuzz::fail ("the parser refused a text the scanner accepted");
+
+    const auto counts = lurio::test::countsOf (*tree);
+    const int names = (int) counts.attributeNames.size();
+    DocumentLimits exact;
+    exact.maxBytes = (juce::int64) text.getNumBytesAsUTF8();
+    exact.maxDepth = counts.depth;
+    exact.maxAttributes = counts.attributes;
+    if (names <= DocumentLimits::namesTracked)
+        exact.maxAttributeNames = names;
+    if (! lurio::statexml::isParsableDocumentText (text, exact))
+        lurio::fuzz::fail ("a text refused at its own counts", counts.attributes, names);
+
+    const auto expectRefused = [&] (const char* what, auto tighten) {
+        auto limits = exact;
+        tighten (limits);
+        if (lurio::statexml::isParsableDocumentText (text, limits))
+            lurio::fuzz::fail (what, counts.elements, counts.attributes);
+    };
+    expectRefused ("more elements than the scanner counted", [&] (DocumentLimits& l) { l.maxElements = counts.elements - 1; });
+    expectRefused ("deeper than the scanner counted", [] (DocumentLimits& l) { --l.maxDepth; });
+    if (counts.attributes > 0)
+        expectRefused ("more attributes than the scanner counted", [] (DocumentLimits& l) { --l.maxAttributes; });
+    if (names > 0 && names <= DocumentLimits::namesTracked)
+        expectRefused ("more attribute names than the scanner counted", [] (DocumentLimits& l) { --l.maxAttributeNames; });
+    if (exact.maxBytes > 0)
+        expectRefused ("a longer text than the scanner measured", [] (DocumentLimits& l) { --l.maxBytes; });
+}
+
 juce::MemoryBlock save (lurio::TornavelLurioAudioProcessor& p, bool programOnly)
 {
     juce::MemoryBlock block;
@@ -87,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                        : wrapHere   ? wrap (data + 1, size - 1)
                                     : juce::MemoryBlock (data + 1, size - 1);
     restore (p, chunk, programOnly);
-    lurio::fuzz::checkInvariants (env);
+    lurio::fuzz::checkInvariants (env, ! legacyRecord);
+    if (wrapHere && ! legacyRecord && (data[0] & 16) != 0)
+        checkScannerCounts (data + 1, size - 1);
 
     // The text form of such out-of-range values need not be a fixed point, so the
     // round trip is checked on the XML inputs only.

@@ -1,3 +1,5 @@
+#include "processor/AllocationCounter.h"
+#include "processor/HostileDocuments.h"
 #include "processor/ProcessorFixture.h"
 #include "processor/StateTestHelpers.h"
 
@@ -325,5 +327,56 @@ TEST_F (PresetFileTest, Version4ComparisonUsesTheLiveOversamplingItem)
         write (presetDocument ("4.0", valueElement ("hiq", c.text, "boolean")));
         processor.setParameterValue (param::hiq, (float) c.liveItem / 3.0f);
         EXPECT_EQ (c.differs, processor.differsFromPresetFile (path())) << c.text << " " << c.liveItem;
+    }
+}
+
+//==============================================================================
+// Files too costly to parse
+
+// Refused before the framework's parser and before the text conversion: a
+// file beyond the size a preset may have is not even read, one within it is
+// read and refused at the first attribute past the bound. The memory of the
+// process does not rise by twice the file, and nothing changes.
+TEST_F (PresetFileTest, CostlyFilesAreRefusedBeforeParsing)
+{
+    const auto text = presetDocumentText();
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock content;
+    } cases[] = {
+        { "300,000 more attributes (3.5 MB)", withManyAttributes (text, 300000) },
+        { "40,000 more attributes of ten names (0.5 MB)", withManyAttributes (text, 40000, 10) },
+        { "2,000 attribute names", withManyAttributes (text, 2000) },
+        { "an attribute of 100,000 character references (0.5 MB)", withManyReferences (text, 100000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (temp.getFile().replaceWithData (c.content.getData(), c.content.getSize()));
+        TornavelLurioAudioProcessor p;
+        fillDistinctTable (p);
+        p.setCurrentProgram (2);
+        const auto before = stateOf (p);
+
+        int result = -1;
+        bool differs = true;
+        const auto tryFile = [&] {
+            result = p.loadPresetFile (path());
+            differs = p.differsFromPresetFile (path());
+        };
+        // A few for the path and the file; the parser would make one or more per attribute.
+        EXPECT_LT (lurio::testing::allocationsDuring (tryFile), 100);
+        EXPECT_EQ (TornavelLurioAudioProcessor::presetNotLoaded, result);
+        EXPECT_FALSE (differs);
+        for (const auto& attempt : { std::function<void()> ([&] { p.loadPresetFile (path()); }),
+                                     std::function<void()> ([&] { p.differsFromPresetFile (path()); }) })
+        {
+            const auto rise = peakMemoryRise (attempt);
+            if (rise >= 0)
+                EXPECT_LT (rise, 2 * (long long) c.content.getSize() + memoryRiseSlack);
+        }
+        EXPECT_EQ (before, stateOf (p));
     }
 }

@@ -111,22 +111,33 @@ TEST (StateValueEncoding, ReadsEachKind)
         { param::cabType1, " 3", 3.0f / 4.000001f },
         { param::hiq, "1", 0.33333322f },
         { param::cabType1, "2.6", 2.6f / 4.000001f },
-        { param::cabType1, "7", 7.0f / 4.000001f }, // finite and out of range: kept
-        { param::cabType1, "abc", 0.0f },           // does not parse: 0
+        { param::cabType1, "abc", 0.0f }, // does not parse: 0
         // Float: the number as written; lenient parsing stops at the first stray character.
         { param::ampGain, "0.71414", 0.71414f },
         { param::ampGain, "  0.25", 0.25f },
-        { param::ampGain, "1.5x", 1.5f },
+        { param::ampGain, "0.5x", 0.5f },
         { param::ampGain, "x", 0.0f },
         { param::ampGain, "", 0.0f },
-        { param::ampGain, "-0.5", -0.5f },
+        { param::ampGain, "1.00000", 1.0f },
+        // Beyond the range: its nearest end, the first or last item of a choice.
+        { param::cabType1, "7", 4.0f / 4.000001f },
+        { param::cabType1, "4.5", 4.0f / 4.000001f },
+        { param::cabType1, "-1", 0.0f },
+        { param::hiq, "-5", 0.0f },
+        { param::ampGain, "1.5x", 1.0f },
+        { param::ampGain, "1.0000001", 1.0f },
+        { param::ampGain, "-0.5", 0.0f },
+        { param::ampGain, "-0", 0.0f },
+        { param::ampGain, "3.4e38", 1.0f },
+        { param::inputVol, "-5", 0.0f },
     };
 
     for (const auto& c : cases)
     {
         const auto value = readValueText (infoOf (c.parameter), c.text);
         ASSERT_TRUE (value.has_value()) << c.parameter << " '" << c.text << "'";
-        EXPECT_EQ (c.expected, *value) << c.parameter << " '" << c.text << "'";
+        // Bit for bit: a "-0" must not become -0.
+        EXPECT_EQ (bitsOf (c.expected), bitsOf (*value)) << c.parameter << " '" << c.text << "' read as " << *value;
     }
 
     // The choice reading still rounds back to its index.
@@ -160,6 +171,11 @@ TEST (StateValueEncoding, ComparisonReadingHasNoChoiceOffset)
     EXPECT_EQ (0.5f, *readComparisonText (infoOf (param::cabType1), "2"));
     EXPECT_EQ (0.25f, *readComparisonText (infoOf (param::ampGain), "0.25000"));
     EXPECT_EQ (1.0f, *readComparisonText (infoOf (param::gateOn), " true"));
+    // Limited to the range as the loader limits it.
+    EXPECT_EQ (1.0f, *readComparisonText (infoOf (param::cabType1), "9"));
+    EXPECT_EQ (0.0f, *readComparisonText (infoOf (param::hiq), "-5"));
+    EXPECT_EQ (1.0f, *readComparisonText (infoOf (param::ampGain), "7.5"));
+    EXPECT_EQ (0.0f, *readComparisonText (infoOf (param::inputVol), "-5"));
 }
 
 TEST (StateValueEncoding, WrittenValuesReadBackUnchanged)

@@ -1,7 +1,10 @@
+#include "processor/AllocationCounter.h"
+#include "processor/HostileDocuments.h"
 #include "processor/ProcessorFixture.h"
 #include "processor/StateTestHelpers.h"
 #include "processor/StateValueEncoding.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -565,17 +568,313 @@ TEST_F (StateXmlTest, NonFiniteNumbersKeepThePreviousValue)
     }
 }
 
-TEST_F (StateXmlTest, FiniteOutOfRangeValuesAreStoredAsGiven)
+namespace
 {
-    const auto program = propertiesOpening ("5.0") + " activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"x\">"
-                         + valueElement ("ampGain", "7.5") + valueElement ("micPan1", "-2.00000") + valueElement ("ampType", "9")
-                         + "</Channel></Properties></brevinPatch>";
-    restoreProgram (processor, wrapText (program));
-    EXPECT_EQ (7.5f, processor.getProgramValue (param::ampGain));
-    EXPECT_EQ (-2.0f, processor.getProgramValue (param::micPan1));
-    EXPECT_EQ (9.0f / 2.000001f, processor.getProgramValue (param::ampType));
-    // The parameter objects hold their own range.
-    EXPECT_EQ (1.0f, processor.parameter (param::ampGain).getValue());
-    EXPECT_EQ (0.0f, processor.parameter (param::micPan1).getValue());
-    EXPECT_EQ (2, dynamic_cast<juce::AudioParameterChoice&> (processor.parameter (param::ampType)).getIndex());
+juce::uint32 bitsOf (float v)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return bits;
+}
+
+// The text of the Value element of one parameter in a channel of a saved bank.
+juce::String savedText (TornavelLurioAudioProcessor& p, int program, int channel, const juce::String& property)
+{
+    auto root = p.createPatchXml (false);
+    auto* element = root->getChildByName ("Properties")->getChildElement (program)->getChildElement (channel);
+    for (auto* value : element->getChildIterator())
+        if (value->getStringAttribute ("property") == property)
+            return value->getAllSubText();
+    return "(missing)";
+}
+} // namespace
+
+// A number beyond its parameter's range enters the table as the range's
+// nearest end, by every path a document takes: the bank, the current program
+// and a preset file; the state saved afterwards repeats the limited value.
+TEST_F (StateXmlTest, NumbersOutsideTheRangeReadAsItsNearestEnd)
+{
+    const auto lastItem = [] (int numSteps) { return (float) numSteps / ((float) numSteps + 0.000001f); };
+    const struct
+    {
+        int parameter;
+        const char* text;
+        float expected;
+        const char* saved;
+    } cases[] = {
+        { param::inputVol, "-5", 0.0f, "0.00000" },
+        { param::hiq, "-5", 0.0f, "0" },
+        { param::ampGain, "7.5", 1.0f, "1.00000" },
+        { param::micPan1, "-2.00000", 0.0f, "0.00000" },
+        { param::ampMid, "-0", 0.0f, "0.00000" }, // +0, not -0
+        { param::outputVol, "3.4e38", 1.0f, "1.00000" },
+        { param::ampType, "9", lastItem (2), "2" },
+        { param::cabType1, "-1", 0.0f, "0" },
+        { param::cabType1, "4.5", lastItem (4), "4" },
+        { param::cabType2, "3.4e38", lastItem (4), "4" },
+        { param::hiq, "-3.4e38", 0.0f, "0" },
+        { param::gateOn, "3.4e38", 0.0f, "false" }, // a Bool is "true" or off
+        // Within the range nothing changes.
+        { param::ampGain, "1.00000", 1.0f, "1.00000" },
+        { param::ampGain, "0.00000", 0.0f, "0.00000" },
+        { param::ampGain, "0.71414", 0.71414f, "0.71414" },
+        { param::hiq, "3", lastItem (3), "3" },
+        { param::cabType1, "2.6", 2.6f / 4.000001f, "3" },
+    };
+
+    enum class Path
+    {
+        bank,
+        program,
+        preset
+    };
+    juce::TemporaryFile presetFile (".blp");
+
+    for (const auto& c : cases)
+        for (auto path : { Path::bank, Path::program, Path::preset })
+        {
+            TornavelLurioAudioProcessor p;
+            const auto name = p.getParameterInfoName (c.parameter);
+            SCOPED_TRACE (name + " = " + c.text + (path == Path::bank ? " (bank)" : path == Path::program ? " (program)"
+                                                                                                          : " (preset)"));
+            p.setParameterStatic ("inChannel", false);
+            const auto value = valueElement (name, c.text);
+
+            if (path == Path::bank)
+                restore (p, wrapText (propertiesOpening ("5.0") + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\">"
+                                      + "<Channel channel=\"0\" presetPath=\"x\">" + value + "</Channel></Preset></Properties></brevinPatch>"));
+            else if (path == Path::program)
+                restoreProgram (p, wrapText (propertiesOpening ("5.0") + " activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"x\">" + value
+                                             + "</Channel></Properties></brevinPatch>"));
+            else
+            {
+                ASSERT_TRUE (presetFile.getFile().replaceWithText (propertiesOpening ("5.0") + ">" + value + "</Properties></brevinPatch>"));
+                ASSERT_EQ (TornavelLurioAudioProcessor::presetLoaded, p.loadPresetFile (presetFile.getFile().getFullPathName()));
+                // What the loader limits, the comparison limits alike: the file matches.
+                EXPECT_FALSE (p.differsFromPresetFile (presetFile.getFile().getFullPathName()));
+            }
+
+            EXPECT_EQ (bitsOf (c.expected), bitsOf (p.getProgram (0).channel[0].values[(size_t) c.parameter]))
+                << p.getProgram (0).channel[0].values[(size_t) c.parameter];
+            EXPECT_EQ (juce::String (c.saved), savedText (p, 0, 0, name));
+
+            // And the saved state reads back to itself.
+            TornavelLurioAudioProcessor again;
+            restore (again, stateOf (p));
+            EXPECT_EQ (stateOf (p), stateOf (again));
+        }
+}
+
+// A document with the largest number a float holds in every value leaves a
+// table with every value at the top of its range, and a state no larger than
+// such a table's.
+TEST_F (StateXmlTest, HugeNumbersEverywhereLeaveTheStateItsSize)
+{
+    auto document = processor.createPatchXml (false);
+    std::function<void (juce::XmlElement&)> replaceValues = [&] (juce::XmlElement& e) {
+        for (auto* child : e.getChildIterator())
+        {
+            if (child->getTagName() == "Value")
+            {
+                child->deleteAllTextElements();
+                child->addTextElement ("3.4e38");
+            }
+            else
+            {
+                replaceValues (*child);
+            }
+        }
+    };
+    replaceValues (*document);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*document, chunk);
+
+    TornavelLurioAudioProcessor p;
+    restore (p, chunk);
+
+    TornavelLurioAudioProcessor top;
+    for (int program = 0; program < numPrograms; ++program)
+        for (auto& channel : top.getProgram (program).channel)
+            for (const auto& info : top.getParameterInfos())
+                channel.values[(size_t) info.parameterIndex] = info.numSteps == 0 ? 0.0f : info.normalise ((float) info.numSteps);
+    top.setParameterStatic ("inChannel", false); // the lock's text is not "true" either
+
+    const auto saved = stateOf (p);
+    EXPECT_EQ (stateOf (top).getSize(), saved.getSize());
+    EXPECT_EQ (stateOf (top), saved);
+}
+
+// An impossible active channel on the program the state selects reads as
+// channel A of that program; the rest of the document is read as it stands.
+TEST_F (StateXmlTest, ImpossibleActiveChannelOfTheSelectedProgramReadsAsChannelA)
+{
+    for (const char* stored : { "2", "-1", "99" })
+    {
+        SCOPED_TRACE (stored);
+        TornavelLurioAudioProcessor source;
+        fillDistinctTable (source);
+        source.setCurrentProgram (5); // channel B there
+        auto document = source.createPatchXml (false);
+        document->getChildByName ("Properties")->getChildElement (5)->setAttribute ("activeChannel", stored);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*document, chunk);
+
+        TornavelLurioAudioProcessor p;
+        restore (p, chunk);
+
+        EXPECT_EQ (5, p.getCurrentProgram());
+        EXPECT_EQ (0, p.getProgram (5).activeChannel);
+        source.getProgram (5).activeChannel = 0;
+        expectSameTable (source, p);
+        EXPECT_EQ (source.getProgram (5).presetName[0], p.getCurrentPresetName());
+        for (int i = 0; i < numHostParameters; ++i)
+            EXPECT_NEAR (source.getProgram (5).channel[0].values[(size_t) i], p.parameter (i).getValue(), 0.000006f)
+                << p.getParameterInfoName (i);
+    }
+}
+
+// Every form the readers accept, in both versions, reads a document this
+// system wrote exactly as it stands (the oldest version's oversampling switch
+// as its item), and what is read saves and reads back byte for byte.
+TEST_F (StateXmlTest, EveryStoredFormReadsExactly)
+{
+    TornavelLurioAudioProcessor source;
+    fillDistinctTable (source);
+    source.setCurrentProgram (3); // channel B there
+    source.setParameterStatic ("inChannel", false);
+
+    // The oldest version kept oversampling as a switch: "true" for the second item.
+    const auto asVersion4 = [&] (juce::XmlElement& root, TornavelLurioAudioProcessor& expected) {
+        root.getChildByName ("Properties")->setAttribute ("presetVersion", "4.0");
+        std::function<void (juce::XmlElement&, int, int)> visit = [&] (juce::XmlElement& e, int program, int channel) {
+            for (auto* child : e.getChildIterator())
+            {
+                if (child->getTagName() == "Preset")
+                    program = child->getIntAttribute ("preset");
+                if (child->getTagName() == "Channel")
+                    channel = child->getIntAttribute ("channel");
+                if (child->getStringAttribute ("property") == "hiq")
+                {
+                    auto& stored = expected.getProgram (program).channel[(size_t) channel].values[param::hiq];
+                    const bool second = std::lround (stored * 3.0f) == 1;
+                    child->deleteAllTextElements();
+                    child->addTextElement (second ? "true" : "false");
+                    stored = second ? 0.33333322f : 0.0f;
+                }
+                visit (*child, program, channel);
+            }
+        };
+        visit (root, 3, source.getProgram (3).activeChannel);
+    };
+
+    for (const juce::String version : { "5.0", "4.0" })
+    {
+        SCOPED_TRACE (version);
+        {
+            SCOPED_TRACE ("bank");
+            TornavelLurioAudioProcessor expected;
+            restore (expected, stateOf (source));
+            auto document = source.createPatchXml (false);
+            if (version == "4.0")
+                asVersion4 (*document, expected);
+            juce::MemoryBlock chunk;
+            juce::AudioProcessor::copyXmlToBinary (*document, chunk);
+
+            TornavelLurioAudioProcessor p;
+            restore (p, chunk);
+            expectSameTable (expected, p);
+            EXPECT_EQ (3, p.getCurrentProgram());
+            EXPECT_FALSE (p.isParameterStatic ("inChannel"));
+
+            TornavelLurioAudioProcessor again;
+            restore (again, stateOf (p));
+            EXPECT_EQ (stateOf (p), stateOf (again));
+        }
+        {
+            SCOPED_TRACE ("program");
+            TornavelLurioAudioProcessor expected;
+            expected.setCurrentProgram (3);
+            juce::MemoryBlock sourceProgram;
+            source.getCurrentProgramStateInformation (sourceProgram);
+            restoreProgram (expected, sourceProgram);
+            auto document = source.createProgramXml();
+            if (version == "4.0")
+                asVersion4 (*document, expected);
+            juce::MemoryBlock chunk;
+            juce::AudioProcessor::copyXmlToBinary (*document, chunk);
+
+            TornavelLurioAudioProcessor p;
+            p.setCurrentProgram (3);
+            restoreProgram (p, chunk);
+            expectSameTable (expected, p);
+        }
+        {
+            SCOPED_TRACE ("preset");
+            juce::TemporaryFile file (".blp");
+            TornavelLurioAudioProcessor expected;
+            expected.getProgram (0).channel[0] = source.getProgram (3).channel[1];
+            auto document = source.createPatchXml (true);
+            if (version == "4.0")
+            {
+                // The preset form has no program or channel: the values are those of program 3, channel B.
+                auto& hiq = expected.getProgram (0).channel[0].values[param::hiq];
+                const bool second = std::lround (hiq * 3.0f) == 1;
+                document->getChildByName ("Properties")->setAttribute ("presetVersion", "4.0");
+                auto* element = document->getChildByName ("Properties")->getChildElement (param::hiq);
+                element->deleteAllTextElements();
+                element->addTextElement (second ? "true" : "false");
+                hiq = second ? 0.33333322f : 0.0f;
+            }
+            ASSERT_TRUE (document->writeTo (file.getFile()));
+
+            TornavelLurioAudioProcessor p;
+            p.setParameterStatic ("inChannel", false);
+            ASSERT_EQ (TornavelLurioAudioProcessor::presetLoaded, p.loadPresetFile (file.getFile().getFullPathName()));
+            EXPECT_EQ (expected.getProgram (0).channel[0].values, p.getProgram (0).channel[0].values);
+            EXPECT_EQ (expected.getProgram (0).channel[0].texts[0], p.getProgram (0).channel[0].texts[0]);
+            EXPECT_FALSE (p.differsFromPresetFile (file.getFile().getFullPathName()));
+        }
+    }
+}
+
+//==============================================================================
+// Documents too costly to parse
+
+// Refused where they lie, before the framework's parser or a copy of the text:
+// nothing is allocated, the memory of the process does not rise by twice the
+// chunk, and the state is as it was.
+TEST_F (StateXmlTest, CostlyChunksAreRefusedBeforeParsing)
+{
+    const auto text = stateDocumentText();
+    const struct
+    {
+        const char* what;
+        std::function<juce::MemoryBlock()> chunk;
+    } cases[] = {
+        { "400,000 more attributes (4.8 MB)", [&] { return wrapBytes (withManyAttributes (text, 400000)); } },
+        { "1,000,000 more attributes (12 MB)", [&] { return wrapBytes (withManyAttributes (text, 1000000)); } },
+        { "100 MB of text", [&] { return wrapBytes (withLongText (text, 100u << 20)); } },
+        { "400,000 more attributes of ten names (4.8 MB)", [&] { return wrapBytes (withManyAttributes (text, 400000, 10)); } },
+        { "2,000 attribute names", [&] { return wrapBytes (withManyAttributes (text, 2000)); } },
+        { "an attribute of 200,000 character references (1 MB)", [&] { return wrapBytes (withManyReferences (text, 200000)); } },
+    };
+
+    fillDistinctTable (processor);
+    processor.setCurrentProgram (6);
+    const auto before = stateOf (processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto chunk = c.chunk();
+        const auto restoreBoth = [&] {
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            processor.setCurrentProgramStateInformation (chunk.getData(), (int) chunk.getSize());
+        };
+        EXPECT_EQ (0, lurio::testing::allocationsDuring (restoreBoth));
+        const auto rise = peakMemoryRise (restoreBoth);
+        if (rise >= 0)
+            EXPECT_LT (rise, 2 * (long long) chunk.getSize() + memoryRiseSlack) << "peak rise";
+        EXPECT_EQ (before, stateOf (processor));
+        EXPECT_EQ (6, processor.getCurrentProgram());
+    }
 }
