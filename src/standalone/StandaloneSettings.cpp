@@ -43,6 +43,18 @@ juce::PropertiesFile::Options fileOptions (const juce::String& applicationName)
 
 namespace
 {
+// The file holds a handful of values (the device setup, the processor state in
+// base64, the window position); far more elements or attributes than that make
+// the framework's parser slow without being a file of ours.
+constexpr statexml::DocumentLimits settingsDocumentLimits {
+    maxFileBytes,
+    statexml::maxDocumentDepth,
+    4096,      // elements
+    16384,     // attributes
+    64,        // attribute names
+    256 << 20, // attribute copying (the device setup is escaped XML)
+};
+
 int countOpeningBrackets (const juce::String& text)
 {
     int count = 0;
@@ -63,7 +75,7 @@ bool isReadableFile (const juce::File& settingsFile)
 
     // The framework's own file-to-text rules, as its XML reader applies them.
     const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-    if (! statexml::isParsableDocumentText (text))
+    if (! statexml::isParsableDocumentText (text, settingsDocumentLimits))
         return false;
 
     // The framework parses every value as XML again (the program reads the device

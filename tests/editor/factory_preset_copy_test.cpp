@@ -188,6 +188,18 @@ TEST (SettingsFile, ReadsTheFlagWhateverTheRootIsCalled)
     big << juce::String::repeatedString ("<x/>", (int) settings::maxSettingsFileBytes / 4) << "</brevinPluginProperty>";
     file.replaceWithText (big);
     EXPECT_FALSE (settings::readFactoryPresetsCopied (file));
+
+    // Damaged files that the framework's parser would choke on are refused before
+    // it sees them: nesting deep enough to overflow the stack, and a flood of
+    // attributes, each well under the size bound.
+    for (const auto& damaged : { "<brevinPluginProperty>" + juce::String::repeatedString ("<a>", 200000),
+                                 "<brevinPluginProperty><PresetProperties v100Copied=\"true\""
+                                     + juce::String::repeatedString (" a=\"\"", 20000) + "/></brevinPluginProperty>" })
+    {
+        ASSERT_LT (damaged.getNumBytesAsUTF8(), (size_t) settings::maxSettingsFileBytes);
+        file.replaceWithText (damaged);
+        EXPECT_FALSE (settings::readFactoryPresetsCopied (file)) << damaged.substring (0, 60);
+    }
 }
 
 TEST (SettingsFile, WritesTheDocumentWithItsFoldersInOneStep)

@@ -107,6 +107,16 @@ std::vector<SettingsCase> settingsCases()
                                                   "</PROPERTIES>\n");
          },
           false, false, false, true },
+        // 200,000 values (5 MB): far more than the program ever writes, and slow to parse.
+        { "flooded with values", [] (const juce::File& f) {
+             juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
+             text.preallocateBytes (200000 * 30);
+             for (int i = 0; i < 200000; ++i)
+                 text << "<VALUE name=\"k" << i << "\" val=\"v\"/>\n";
+             f.getParentDirectory().createDirectory();
+             f.replaceWithText (text + "</PROPERTIES>\n");
+         },
+          false, false, false, true },
         // 16 MB, a well-formed file but for its size.
         { "larger than any settings file", [valid, changed] (const juce::File& f) {
              valid (changed) (f);

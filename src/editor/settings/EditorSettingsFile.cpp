@@ -1,6 +1,7 @@
 #include "editor/settings/EditorSettingsFile.h"
 
 #include "editor/files/AtomicFileWriter.h"
+#include "processor/StateDocumentParser.h"
 
 namespace lurio::settings
 {
@@ -10,14 +11,26 @@ namespace
 const char* const rootTag = "brevinPluginProperty";
 const char* const presetPropertiesTag = "PresetProperties";
 const char* const copiedAttribute = "v100Copied";
+
+// The file holds two elements and one attribute; anything far beyond that is not
+// ours, and is never handed to the framework's parser (which recurses once per
+// level of nesting).
+constexpr statexml::DocumentLimits settingsDocumentLimits {
+    maxSettingsFileBytes,
+    statexml::maxDocumentDepth,
+    256,     // elements
+    1024,    // attributes
+    64,      // attribute names
+    1 << 20, // attribute copying
+};
 } // namespace
 
 bool readFactoryPresetsCopied (const juce::File& settingsFile)
 {
-    if (! settingsFile.existsAsFile() || settingsFile.getSize() > maxSettingsFileBytes)
+    if (! settingsFile.existsAsFile())
         return false;
 
-    const auto root = juce::parseXML (settingsFile.loadFileAsString());
+    const auto root = statexml::parseDocumentFile (settingsFile.getFullPathName(), settingsDocumentLimits);
     if (root == nullptr)
         return false;
     const auto* properties = root->getChildByName (presetPropertiesTag);
