@@ -32,6 +32,28 @@ std::vector<Bytes> seedImages()
     withChunks.chunksAfterFormat = makeChunk ("fact", Bytes { 4, 0, 0, 0 });
     withChunks.chunksBeforeData = listChunk();
     seeds.push_back (makeWav (withChunks));
+
+    // The extensible format, and chunks laid out for the walk: text holding the tags,
+    // odd sizes with and without their pad byte.
+    for (const auto& [bits, tag] : { std::pair { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } })
+    {
+        WavSpec ext;
+        ext.extensible = true;
+        ext.formatTag = tag;
+        ext.bitsPerSample = bits;
+        ext.channels = 2;
+        ext.validBits = tag == 1 && bits > 16 ? bits - 4 : bits;
+        ext.data = encodeSamples (ramp, bits, tag);
+        ext.chunksBeforeFormat = infoListChunk ({ { "ICMT", "data fmt " } });
+        ext.chunksBeforeData = makeChunk ("bext", Bytes { 'd', 'a', 't' });
+        seeds.push_back (makeWav (ext));
+    }
+    Bytes unpadded = makeChunk ("bext", Bytes { 'f', 'm', 't' });
+    unpadded.pop_back();
+    WavSpec noPad;
+    noPad.data = encodeSamples (ramp, 16, 1);
+    noPad.chunksBeforeData = unpadded;
+    seeds.push_back (makeWav (noPad));
     return seeds;
 }
 
@@ -208,4 +230,34 @@ TEST (WavFileReaderFuzz, DamagedFilesOnDiskGiveTheSameAnswersAsInMemory)
         for (int i = 0; i < memory.getNumSamples(); ++i)
             ASSERT_EQ (memory.getSample (i), file.getSample (i));
     }
+}
+
+TEST (WavFileReaderFuzz, ExtensibleFieldsAtBoundaryValues)
+{
+    // The extensible format's fields in its canonical layout (format chunk of 40 bytes
+    // at 12): cbSize, valid bits, channel mask, the GUID's four parts, the data size.
+    const Field extensibleFields[] = { { 16, 4 }, { 20, 2 }, { 34, 2 }, { 36, 2 }, { 38, 2 }, { 40, 4 }, { 44, 4 }, { 48, 2 }, { 50, 2 }, { 52, 4 }, { 60, 4 }, { 64, 4 } };
+    const std::vector<double> ramp = { 0.0, 0.5, -0.5, 1.0, -1.0, 0.25, -0.125, 0.75 };
+    int cases = 0;
+    for (const auto& [bits, tag] : { std::pair { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } })
+    {
+        WavSpec s;
+        s.extensible = true;
+        s.formatTag = tag;
+        s.bitsPerSample = bits;
+        s.data = encodeSamples (ramp, bits, tag);
+        const Bytes seed = makeWav (s);
+        expectSurvives (seed, "the seed");
+        for (const Field& f : extensibleFields)
+            for (std::uint32_t v : boundaryValues)
+            {
+                Bytes b = seed;
+                setField (b, f, v);
+                expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
+                ++cases;
+            }
+        for (size_t length = 0; length <= seed.size(); ++length, ++cases)
+            expectSurvives (Bytes (seed.begin(), seed.begin() + (long) length), "truncated to " + std::to_string (length));
+    }
+    EXPECT_GT (cases, 1000);
 }
