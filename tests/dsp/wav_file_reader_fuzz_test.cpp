@@ -83,6 +83,22 @@ void expectSurvives (const Bytes& image, const std::string& what)
     const std::string problem = checkWavReaderOn (image.data(), image.size());
     ASSERT_TRUE (problem.empty()) << what << ": " << problem;
 }
+
+// Each field of the seed set to each boundary value in turn; returns the cases tried.
+template <size_t numFields>
+int eachFieldAtBoundaryValues (const Bytes& seed, const Field (&fields)[numFields])
+{
+    int cases = 0;
+    for (const Field& f : fields)
+        for (std::uint32_t v : boundaryValues)
+        {
+            Bytes b = seed;
+            setField (b, f, v);
+            expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
+            ++cases;
+        }
+    return cases;
+}
 } // namespace
 
 TEST (WavFileReaderFuzz, EveryTruncationOfValidFiles)
@@ -100,14 +116,7 @@ TEST (WavFileReaderFuzz, HeaderFieldsAtBoundaryValues)
     for (const Bytes& seed : seedImages())
     {
         // One field at a time, and pairs of fields (sizes against counts).
-        for (const Field& f : headerFields)
-            for (std::uint32_t v : boundaryValues)
-            {
-                Bytes b = seed;
-                setField (b, f, v);
-                expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
-                ++cases;
-            }
+        cases += eachFieldAtBoundaryValues (seed, headerFields);
         for (const Field& f : headerFields)
             for (const Field& g : headerFields)
                 for (std::uint32_t v : { 0u, 1u, 0xffffffffu, 0x80000000u })
@@ -248,14 +257,7 @@ TEST (WavFileReaderFuzz, ExtensibleFieldsAtBoundaryValues)
         s.data = encodeSamples (ramp, bits, tag);
         const Bytes seed = makeWav (s);
         expectSurvives (seed, "the seed");
-        for (const Field& f : extensibleFields)
-            for (std::uint32_t v : boundaryValues)
-            {
-                Bytes b = seed;
-                setField (b, f, v);
-                expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
-                ++cases;
-            }
+        cases += eachFieldAtBoundaryValues (seed, extensibleFields);
         for (size_t length = 0; length <= seed.size(); ++length, ++cases)
             expectSurvives (Bytes (seed.begin(), seed.begin() + (long) length), "truncated to " + std::to_string (length));
     }

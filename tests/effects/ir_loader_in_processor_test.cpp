@@ -28,6 +28,17 @@ std::vector<double> decaying (int n, double first, unsigned seed)
     return v;
 }
 
+// A host loading a project: the state before prepareToPlay, or while prepared.
+void restoreAndPrepare (TornavelLurioAudioProcessor& p, const juce::MemoryBlock& state, bool restoreFirst, int inputs)
+{
+    p.setPlayConfigDetails (inputs, 2, 48000.0, 256);
+    if (restoreFirst)
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    p.prepareToPlay (48000.0, 256);
+    if (! restoreFirst)
+        p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 // Everything but the impulse-response stage passes the signal through at unity gain.
 void isolateTheImpulseResponseStage (TornavelLurioAudioProcessor& p)
 {
@@ -71,12 +82,7 @@ TEST (IrLoaderInProcessor, AHostStateNamingAWavFileMakesThePluginConvolveWithIt)
     {
         SCOPED_TRACE (restoreFirst ? "state restored before prepareToPlay" : "state restored while prepared");
         TornavelLurioAudioProcessor plugin;
-        plugin.setPlayConfigDetails (1, 2, 48000.0, 256);
-        if (restoreFirst)
-            plugin.setStateInformation (project.getData(), (int) project.getSize());
-        plugin.prepareToPlay (48000.0, 256);
-        if (! restoreFirst)
-            plugin.setStateInformation (project.getData(), (int) project.getSize());
+        restoreAndPrepare (plugin, project, restoreFirst, 1);
         EXPECT_EQ (plugin.getTextParameter (0), juce::String::fromUTF8 (path.c_str()));
 
         // A mono input with two outputs: the stereo response makes the stage stereo.
@@ -177,12 +183,7 @@ TEST (IrLoaderInProcessor, AStateNamingAMissingFileSoundsAsWithoutOneAndKeepsThe
     {
         SCOPED_TRACE (restoreFirst ? "state restored before prepareToPlay" : "state restored while prepared");
         const auto run = [&] (TornavelLurioAudioProcessor& p, const juce::MemoryBlock& state) {
-            p.setPlayConfigDetails (2, 2, 48000.0, 256);
-            if (restoreFirst)
-                p.setStateInformation (state.getData(), (int) state.getSize());
-            p.prepareToPlay (48000.0, 256);
-            if (! restoreFirst)
-                p.setStateInformation (state.getData(), (int) state.getSize());
+            restoreAndPrepare (p, state, restoreFirst, 2);
             return play (p, input);
         };
         TornavelLurioAudioProcessor missing, none;
