@@ -140,12 +140,18 @@ constexpr unsigned char plainSubFormatTail[12] = { 0x00, 0x00, 0x10, 0x00, 0x80,
 
 // Where the chunk after one of odd size begins: after its pad byte, unless the writer
 // left the pad byte out, which shows as a tag right at the end of the chunk and none
-// after the pad byte.
+// after the pad byte ("fmt " and "data" counting before any other tag).
 std::uint64_t chunkAfterOddSize (WavFileReader::ByteSource& source, std::uint64_t end) noexcept
 {
-    unsigned char tag[4];
-    const bool padded = source.read (end + 1, tag, sizeof tag) && isPlausibleTag (tag);
-    if (! padded && source.read (end, tag, sizeof tag) && isPlausibleTag (tag))
+    unsigned char padded[4], unpadded[4];
+    const bool paddedRead = source.read (end + 1, padded, sizeof padded);
+    const bool unpaddedRead = source.read (end, unpadded, sizeof unpadded);
+    const auto wanted = [] (const unsigned char* tag) { return tagIs (tag, "fmt ") || tagIs (tag, "data"); };
+    if (paddedRead && wanted (padded))
+        return end + 1;
+    if (unpaddedRead && wanted (unpadded))
+        return end;
+    if (! (paddedRead && isPlausibleTag (padded)) && unpaddedRead && isPlausibleTag (unpadded))
         return end;
     return end + 1;
 }

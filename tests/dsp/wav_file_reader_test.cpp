@@ -542,6 +542,7 @@ struct LayoutCase
 {
     const char* what;
     Bytes file;
+    int numSamples = 3;
 };
 
 // The same three samples in files whose chunks are laid out in other ways.
@@ -573,6 +574,17 @@ std::vector<LayoutCase> layoutCases()
              s.chunksBeforeData = oddChunkUnpadded;
              return makeWav (s);
          }() },
+        { "the pad byte left out before a data size that reads as text", [&] {
+             // 3 samples and 59 zero bytes: 65 bytes, "A" the size's first byte.
+             WavSpec s;
+             s.data = encodeSamples ({ 0.5, -0.25, 0.125 }, 16, 1);
+             s.data.resize (65, 0);
+             s.chunksBeforeData = oddChunkUnpadded;
+             Bytes file = makeWav (s);
+             file.push_back (0);
+             return file;
+         }(),
+          32 },
         { "a format chunk with an empty extension", with ([] (WavSpec& s) { s.formatChunkSizeOverride = 18; }) },
         { "chunks after the data", [&] {
              WavSpec s;
@@ -596,7 +608,7 @@ TEST (WavFileReader, ChunksAreWalkedNotSearched)
         SCOPED_TRACE (c.what);
         WavFileReader reader;
         ASSERT_TRUE (reader.loadFromMemory (c.file.data(), c.file.size())) << describeWavResult (reader.getLastResult());
-        ASSERT_EQ (reader.getNumSamples(), 3);
+        ASSERT_EQ (reader.getNumSamples(), c.numSamples);
         EXPECT_EQ (reader.getSample (0), 16384.0 / 32767.0);
         EXPECT_EQ (reader.getSample (1), -0.25);
         EXPECT_EQ (reader.getSample (2), 4096.0 / 32767.0);
