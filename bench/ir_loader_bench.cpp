@@ -3,6 +3,7 @@
 //     resampled to 44.1 kHz, cut, windowed and handed to the convolution (what a
 //     path change, program change or prepare costs on the committing thread); the
 //     build alone (file to response, no engine load) is timed beside it;
+//   - the WAV header check on a file with 1 MiB of metadata before its data;
 //   - processing: one host block of 128 samples at 48 kHz with a 4096-sample stereo
 //     response, stereo and mono (what the audio thread pays per block).
 // Counters: rt_factor = how many times faster than real time the stream runs.
@@ -41,14 +42,16 @@ void putTag (std::vector<char>& b, const char* tag)
         b.push_back (tag[i]);
 }
 
-// A stereo 32-bit float file of decaying noise, written once per run.
+// A stereo 32-bit float file of decaying noise, written once per run; with
+// metadataBytes, a chunk of that size (as a recorder's metadata) before the data.
 class ResponseFile
 {
 public:
-    ResponseFile (int frames, std::uint32_t rate)
+    ResponseFile (int frames, std::uint32_t rate, std::uint32_t metadataBytes = 0)
     {
         path = (std::filesystem::temp_directory_path()
-                / ("lurio-ir-bench-" + std::to_string ((long) ::getpid()) + "-" + std::to_string (frames) + ".wav"))
+                / ("lurio-ir-bench-" + std::to_string ((long) ::getpid()) + "-" + std::to_string (frames) + "-"
+                   + std::to_string (metadataBytes) + ".wav"))
                    .string();
         std::vector<char> data;
         std::uint32_t seed = 1;
@@ -62,7 +65,7 @@ public:
         }
         std::vector<char> file;
         putTag (file, "RIFF");
-        put32 (file, (std::uint32_t) (36 + data.size()));
+        put32 (file, (std::uint32_t) (36 + data.size() + (metadataBytes > 0 ? 8 + metadataBytes : 0)));
         putTag (file, "WAVE");
         putTag (file, "fmt ");
         put32 (file, 16);
@@ -72,6 +75,12 @@ public:
         put32 (file, rate * 8);
         put16 (file, 8);
         put16 (file, 32);
+        if (metadataBytes > 0)
+        {
+            putTag (file, "bext");
+            put32 (file, metadataBytes);
+            file.resize (file.size() + metadataBytes, 'x');
+        }
         putTag (file, "data");
         put32 (file, (std::uint32_t) data.size());
         file.insert (file.end(), data.begin(), data.end());
@@ -117,6 +126,19 @@ void BM_IrBuildStereo96kTo44k (benchmark::State& state)
         benchmark::DoNotOptimize (builder.build (file.path.c_str(), true, 44100.0f, 4096));
 }
 BENCHMARK (BM_IrBuildStereo96kTo44k)->Unit (benchmark::kMicrosecond);
+
+// The header check the browser and the panel's arrows make before loading a file, on
+// a file with 1 MiB of metadata before its data.
+void BM_WavCheckBehind1MiBOfMetadata (benchmark::State& state)
+{
+    const ResponseFile file (4096, 48000, 1u << 20);
+    lurio::WavFileReader reader;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (reader.checkFile (file.path.c_str()));
+    if (! reader.checkFile (file.path.c_str()))
+        state.SkipWithError ("the file was refused");
+}
+BENCHMARK (BM_WavCheckBehind1MiBOfMetadata)->Unit (benchmark::kMicrosecond);
 
 void processBlocks (benchmark::State& state, bool stereo)
 {

@@ -15,6 +15,8 @@ packages=(
     # which only the full perl package has (groff merely recommends it)
     groff perl poppler-utils
     fonts-roboto-unhinted
+    # writes the WAV files of the reader's tests (plain and extensible formats, LIST chunks)
+    sox
     # run by the plug-in validators in ../shared/tools/bin
     libasound2 libfreetype6 zlib1g libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
     libpng16-16 libjpeg62-turbo libbrotli1

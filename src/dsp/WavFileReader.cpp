@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -124,63 +125,35 @@ bool tagIs (const unsigned char* p, const char* tag) noexcept
     return std::memcmp (p, tag, 4) == 0;
 }
 
-struct TagScan
+// A chunk tag is four printable ASCII characters.
+bool isPlausibleTag (const unsigned char* p) noexcept
 {
-    int matches = 0;
-    int fmtMatches = 0;
-    int dataMatches = 0;
-    std::uint64_t fmtOffset = 0;
-    std::uint64_t dataOffset = 0;
-    bool readFailed = false;
-};
+    for (int i = 0; i < 4; ++i)
+        if (p[i] < 0x20 || p[i] > 0x7e)
+            return false;
+    return true;
+}
 
-// Compares the four bytes at every offset with "fmt " and "data" until two matches
-// are counted, the end of the file, or the scan limit.
-TagScan scanTags (WavFileReader::ByteSource& source) noexcept
+// The fixed tail of the sub-format GUIDs whose first field is a plain format tag
+// ({xxxxxxxx-0000-0010-8000-00AA00389B71}).
+constexpr unsigned char plainSubFormatTail[12] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+
+// Where the chunk after one of odd size begins: after its pad byte, unless the writer
+// left the pad byte out, which shows as a tag right at the end of the chunk and none
+// after the pad byte ("fmt " and "data" counting before any other tag).
+std::uint64_t chunkAfterOddSize (WavFileReader::ByteSource& source, std::uint64_t end) noexcept
 {
-    TagScan scan;
-    const std::uint64_t limit = std::min (source.size(), WavFileReader::maxScanBytes);
-    std::vector<unsigned char> buffer;
-    try
-    {
-        buffer.resize (ioChunkBytes + 3);
-    }
-    catch (...)
-    {
-        scan.readFailed = true;
-        return scan;
-    }
-
-    // Each window starts at `start` and overlaps the previous one by three bytes, so
-    // every offset whose four bytes lie inside the limit is compared exactly once.
-    for (std::uint64_t start = 0; start + 4 <= limit && scan.matches < 2;)
-    {
-        const std::size_t count = (std::size_t) std::min<std::uint64_t> (ioChunkBytes + 3, limit - start);
-        if (! source.read (start, buffer.data(), count))
-        {
-            scan.readFailed = true;
-            return scan;
-        }
-        const std::size_t positions = count - 3;
-        for (std::size_t i = 0; i < positions && scan.matches < 2; ++i)
-        {
-            const unsigned char* p = buffer.data() + i;
-            if (tagIs (p, "fmt "))
-            {
-                scan.fmtOffset = start + i;
-                ++scan.fmtMatches;
-                ++scan.matches;
-            }
-            else if (tagIs (p, "data"))
-            {
-                scan.dataOffset = start + i;
-                ++scan.dataMatches;
-                ++scan.matches;
-            }
-        }
-        start += positions;
-    }
-    return scan;
+    unsigned char padded[4], unpadded[4];
+    const bool paddedRead = source.read (end + 1, padded, sizeof padded);
+    const bool unpaddedRead = source.read (end, unpadded, sizeof unpadded);
+    const auto wanted = [] (const unsigned char* tag) { return tagIs (tag, "fmt ") || tagIs (tag, "data"); };
+    if (paddedRead && wanted (padded))
+        return end + 1;
+    if (unpaddedRead && wanted (unpadded))
+        return end;
+    if (! (paddedRead && isPlausibleTag (padded)) && unpaddedRead && isPlausibleTag (unpadded))
+        return end;
+    return end + 1;
 }
 
 double scaleInteger (std::int32_t s, double positiveDivisor, double negativeScale) noexcept
@@ -188,14 +161,50 @@ double scaleInteger (std::int32_t s, double positiveDivisor, double negativeScal
     return s > 0 ? (double) s / positiveDivisor : (double) s * negativeScale;
 }
 
-// Converts `count` samples of `bytesPerSample` bytes each.
-void convertSamples (const unsigned char* in, double* out, std::size_t count, int bitsPerSample, int formatTag) noexcept
+// How integer codes become values: the code's upper validBits bits (shifted down by
+// `shift`), scaled so that both ends of the range are exactly -1 and +1.
+struct IntegerScale
 {
+    int shift;
+    double positiveDivisor;
+    double negativeScale;
+
+    explicit IntegerScale (int containerBits, int validBits) noexcept
+        : shift (containerBits - validBits),
+          positiveDivisor ((double) ((std::int64_t (1) << (validBits - 1)) - 1)),
+          negativeScale (std::ldexp (1.0, 1 - validBits))
+    {
+    }
+
+    double operator() (std::int32_t code) const noexcept
+    {
+        return scaleInteger (code >> shift, positiveDivisor, negativeScale);
+    }
+};
+
+// Converts `count` samples of `bitsPerSample` bytes each (the container); floats when
+// the sample format is 3 and the container 32 bits, else integers of `validBits`.
+void convertSamples (const unsigned char* in, double* out, std::size_t count, int bitsPerSample, int sampleFormat,
+                     int validBits) noexcept
+{
+    if (bitsPerSample == 32 && sampleFormat == 3)
+    {
+        for (std::size_t i = 0; i < count; ++i, in += 4)
+        {
+            const std::uint32_t bits = le32 (in);
+            float f;
+            std::memcpy (&f, &bits, sizeof f);
+            out[i] = std::isfinite (f) ? (double) f : 0.0;
+        }
+        return;
+    }
+
+    const IntegerScale scale (bitsPerSample, validBits);
     switch (bitsPerSample)
     {
         case 16:
             for (std::size_t i = 0; i < count; ++i, in += 2)
-                out[i] = scaleInteger ((std::int16_t) le16 (in), 32767.0, 1.0 / 32768.0);
+                out[i] = scale ((std::int16_t) le16 (in));
             break;
         case 24:
             for (std::size_t i = 0; i < count; ++i, in += 3)
@@ -203,25 +212,12 @@ void convertSamples (const unsigned char* in, double* out, std::size_t count, in
                 std::int32_t s = (std::int32_t) (in[0] | (in[1] << 8) | (in[2] << 16));
                 if ((s & 0x800000) != 0)
                     s -= 0x1000000;
-                out[i] = scaleInteger (s, 8388607.0, 1.0 / 8388608.0);
+                out[i] = scale (s);
             }
             break;
         case 32:
-            if (formatTag == 3)
-            {
-                for (std::size_t i = 0; i < count; ++i, in += 4)
-                {
-                    const std::uint32_t bits = le32 (in);
-                    float f;
-                    std::memcpy (&f, &bits, sizeof f);
-                    out[i] = std::isfinite (f) ? (double) f : 0.0;
-                }
-            }
-            else
-            {
-                for (std::size_t i = 0; i < count; ++i, in += 4)
-                    out[i] = scaleInteger ((std::int32_t) le32 (in), 2147483647.0, 1.0 / 2147483648.0);
-            }
+            for (std::size_t i = 0; i < count; ++i, in += 4)
+                out[i] = scale ((std::int32_t) le32 (in));
             break;
         default:
             break;
@@ -239,9 +235,14 @@ const char* describeWavResult (WavResult result) noexcept
         case WavResult::emptyFile: return "the file is empty";
         case WavResult::notRiffWave: return "not a RIFF/WAVE file";
         case WavResult::chunkMissing: return "no format or data chunk found";
-        case WavResult::chunkRepeated: return "the format or data chunk tag appears twice";
+        case WavResult::chunkRepeated: return "the format or data chunk appears twice";
+        case WavResult::chunkPastEnd: return "a chunk runs past the end of the file";
         case WavResult::truncatedHeader: return "the file ends inside its header";
-        case WavResult::unsupportedFormat: return "not integer PCM or 32-bit float";
+        case WavResult::shortFormatChunk: return "the format chunk is too short";
+        case WavResult::unsupportedFormat: return "the format is neither PCM nor IEEE float";
+        case WavResult::badExtensibleFormat: return "the extensible format's fields are incomplete";
+        case WavResult::unsupportedSubFormat: return "the extensible format's sub-format is neither PCM nor IEEE float";
+        case WavResult::badValidBits: return "the valid bits do not fit the sample size";
         case WavResult::badChannelCount: return "only mono and stereo files are supported";
         case WavResult::unsupportedBitDepth: return "only 16-, 24- and 32-bit samples are supported";
         case WavResult::badBlockAlign: return "the frame size does not match the format";
@@ -252,6 +253,34 @@ const char* describeWavResult (WavResult result) noexcept
         case WavResult::readError: return "the file could not be read";
     }
     return "unknown";
+}
+
+std::string WavFileReader::explainLastResult() const
+{
+    char text[160];
+    const auto& h = header;
+    switch (lastResult)
+    {
+        case WavResult::unsupportedFormat:
+            std::snprintf (text, sizeof text, "format tag 0x%04X is neither PCM nor IEEE float", (unsigned) h.formatTag);
+            return text;
+        case WavResult::unsupportedSubFormat:
+        {
+            const unsigned char* g = h.subFormat;
+            std::snprintf (text, sizeof text,
+                           "the extensible format's sub-format {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} is "
+                           "neither PCM nor IEEE float",
+                           (unsigned) le32 (g), (unsigned) le16 (g + 4), (unsigned) le16 (g + 6), g[8], g[9], g[10], g[11],
+                           g[12], g[13], g[14], g[15]);
+            return text;
+        }
+        case WavResult::badValidBits:
+            std::snprintf (text, sizeof text, "%u valid bits do not fit a %u-bit%s sample", (unsigned) h.validBitsPerSample,
+                           (unsigned) h.bitsPerSample, h.sampleFormat == 3 && h.bitsPerSample == 32 ? " float" : "");
+            return text;
+        default:
+            return describeWavResult (lastResult);
+    }
 }
 
 void WavFileReader::forget() noexcept
@@ -344,51 +373,56 @@ WavResult WavFileReader::parseHeader (ByteSource& source) noexcept
     header.riffSize = le32 (riff + 4);
     std::memcpy (header.waveTag, riff + 8, 4);
 
-    const TagScan scan = scanTags (source);
-    if (scan.readFailed)
-        return WavResult::readError;
-    if (scan.matches < 2)
+    // The chunk walk. The RIFF size is not trusted (writers that stream leave it
+    // wrong); the file's own size bounds the walk.
+    const std::uint64_t limit = std::min (fileSize, maxScanBytes);
+    bool haveFormat = false, haveData = false;
+    std::uint64_t offset = sizeof riff;
+    for (int chunks = 0; chunks < maxChunks && offset + 4 <= limit; ++chunks)
+    {
+        unsigned char chunk[8];
+        if (fileSize - offset < sizeof chunk)
+        {
+            // The file ends inside this chunk's header.
+            if (! source.read (offset, chunk, 4))
+                return WavResult::readError;
+            if (tagIs (chunk, "fmt ") || tagIs (chunk, "data"))
+                return WavResult::truncatedHeader;
+            break;
+        }
+        if (! source.read (offset, chunk, sizeof chunk))
+            return WavResult::readError;
+        const std::uint32_t size = le32 (chunk + 4);
+        const std::uint64_t body = offset + sizeof chunk;
+
+        if (tagIs (chunk, "fmt "))
+        {
+            if (haveFormat)
+                return WavResult::chunkRepeated;
+            haveFormat = true;
+            const WavResult format = parseFormat (source, body, size);
+            if (format != WavResult::ok)
+                return format;
+        }
+        else if (tagIs (chunk, "data"))
+        {
+            if (haveData)
+                return WavResult::chunkRepeated;
+            haveData = true;
+            std::memcpy (header.dataTag, chunk, 4);
+            header.dataSize = size;
+            dataOffset = body;
+        }
+        if (haveFormat && haveData)
+            break;
+
+        const std::uint64_t end = body + size;
+        if (end > fileSize)
+            return WavResult::chunkPastEnd;
+        offset = (size & 1) != 0 ? chunkAfterOddSize (source, end) : end;
+    }
+    if (! haveFormat || ! haveData)
         return WavResult::chunkMissing;
-    if (scan.fmtMatches != 1 || scan.dataMatches != 1)
-        return WavResult::chunkRepeated;
-
-    // "fmt ", its size and 16 bytes of format fields.
-    unsigned char fmt[24];
-    if (scan.fmtOffset + sizeof fmt > fileSize)
-        return WavResult::truncatedHeader;
-    if (! source.read (scan.fmtOffset, fmt, sizeof fmt))
-        return WavResult::readError;
-    std::memcpy (header.fmtTag, fmt, 4);
-    header.fmtSize = le32 (fmt + 4);
-    header.formatTag = le16 (fmt + 8);
-    header.numChannels = le16 (fmt + 10);
-    header.sampleRate = le32 (fmt + 12);
-    header.byteRate = le32 (fmt + 16);
-    header.blockAlign = le16 (fmt + 20);
-    header.bitsPerSample = le16 (fmt + 22);
-
-    if (header.formatTag != 1 && header.formatTag != 3)
-        return WavResult::unsupportedFormat;
-    if (header.numChannels < 1 || header.numChannels > 2)
-        return WavResult::badChannelCount;
-    if (header.bitsPerSample != 16 && header.bitsPerSample != 24 && header.bitsPerSample != 32)
-        return WavResult::unsupportedBitDepth;
-    // Samples are read one after the other, so a frame must be exactly one sample
-    // per channel: anything else would read misplaced bytes (and 0 would divide).
-    if (header.blockAlign != header.numChannels * (header.bitsPerSample / 8))
-        return WavResult::badBlockAlign;
-    if (header.sampleRate > (std::uint32_t) INT_MAX)
-        return WavResult::badSampleRate;
-    sampleRate = (int) header.sampleRate;
-
-    unsigned char data[8];
-    if (scan.dataOffset + sizeof data > fileSize)
-        return WavResult::truncatedHeader;
-    if (! source.read (scan.dataOffset, data, sizeof data))
-        return WavResult::readError;
-    std::memcpy (header.dataTag, data, 4);
-    header.dataSize = le32 (data + 4);
-    dataOffset = scan.dataOffset + sizeof data;
 
     framesInFile = (std::int64_t) (header.dataSize / header.blockAlign);
     if (framesInFile == 0)
@@ -396,6 +430,80 @@ WavResult WavFileReader::parseHeader (ByteSource& source) noexcept
     const std::uint64_t bytesNeeded = (std::uint64_t) framesInFile * header.blockAlign;
     if (dataOffset > fileSize || bytesNeeded > fileSize - dataOffset)
         return WavResult::truncatedData;
+    return WavResult::ok;
+}
+
+WavResult WavFileReader::parseFormat (ByteSource& source, std::uint64_t offset, std::uint32_t size) noexcept
+{
+    const std::uint64_t fileSize = source.size();
+    std::memcpy (header.fmtTag, "fmt ", 4);
+    header.fmtSize = size;
+    if (size < 16)
+        return WavResult::shortFormatChunk;
+
+    unsigned char fields[40];
+    if (offset + 16 > fileSize)
+        return WavResult::truncatedHeader;
+    if (! source.read (offset, fields, 16))
+        return WavResult::readError;
+    header.formatTag = le16 (fields);
+    header.numChannels = le16 (fields + 2);
+    header.sampleRate = le32 (fields + 4);
+    header.byteRate = le32 (fields + 8);
+    header.blockAlign = le16 (fields + 12);
+    header.bitsPerSample = le16 (fields + 14);
+
+    const bool extensible = header.formatTag == 0xfffe;
+    if (extensible)
+    {
+        // cbSize, valid bits, channel mask and the sub-format GUID.
+        if (size < sizeof fields)
+            return WavResult::badExtensibleFormat;
+        if (offset + sizeof fields > fileSize)
+            return WavResult::truncatedHeader;
+        if (! source.read (offset + 16, fields + 16, sizeof fields - 16))
+            return WavResult::readError;
+        header.extensionSize = le16 (fields + 16);
+        header.validBitsPerSample = le16 (fields + 18);
+        header.channelMask = le32 (fields + 20);
+        std::memcpy (header.subFormat, fields + 24, sizeof header.subFormat);
+        if (header.extensionSize < 22)
+            return WavResult::badExtensibleFormat;
+
+        const std::uint32_t code = le32 (header.subFormat);
+        if ((code != 1 && code != 3) || std::memcmp (header.subFormat + 4, plainSubFormatTail, sizeof plainSubFormatTail) != 0)
+            return WavResult::unsupportedSubFormat;
+        header.sampleFormat = (std::uint16_t) code;
+    }
+    else if (header.formatTag == 1 || header.formatTag == 3)
+    {
+        header.sampleFormat = header.formatTag;
+    }
+    else
+    {
+        return WavResult::unsupportedFormat;
+    }
+
+    if (header.numChannels < 1 || header.numChannels > 2)
+        return WavResult::badChannelCount;
+    if (header.bitsPerSample != 16 && header.bitsPerSample != 24 && header.bitsPerSample != 32)
+        return WavResult::unsupportedBitDepth;
+    header.sampleBits = header.bitsPerSample;
+    if (extensible)
+    {
+        const int valid = header.validBitsPerSample;
+        const bool isFloat = header.sampleFormat == 3 && header.bitsPerSample == 32;
+        if (valid == 0 || valid > header.bitsPerSample || (isFloat && valid != 32))
+            return WavResult::badValidBits;
+        header.sampleBits = header.validBitsPerSample;
+    }
+    // Samples are read one after the other, so a frame must be exactly one sample
+    // per channel: anything else would read misplaced bytes (and 0 would divide).
+    if (header.blockAlign != header.numChannels * (header.bitsPerSample / 8))
+        return WavResult::badBlockAlign;
+    if (header.sampleRate > (std::uint32_t) INT_MAX)
+        return WavResult::badSampleRate;
+    sampleRate = (int) header.sampleRate;
     return WavResult::ok;
 }
 
@@ -430,7 +538,8 @@ WavResult WavFileReader::readSamples (ByteSource& source, std::int64_t maxFrames
         const std::size_t bytes = n * (std::size_t) bytesPerSample;
         if (! source.read (dataOffset + done * (std::size_t) bytesPerSample, buffer.data(), bytes))
             return WavResult::readError;
-        convertSamples (buffer.data(), samples.get() + done, n, header.bitsPerSample, header.formatTag);
+        convertSamples (buffer.data(), samples.get() + done, n, header.bitsPerSample, header.sampleFormat,
+                        header.sampleBits);
         done += n;
     }
 

@@ -1,32 +1,39 @@
 #pragma once
 
 // Reads RIFF/WAVE impulse-response files: integer PCM of 16, 24 or 32 bits and 32-bit
-// IEEE float, mono or stereo, into interleaved 64-bit floats.
+// IEEE float, mono or stereo, into interleaved 64-bit floats. Both the plain format
+// (tags 1 and 3) and the extensible format (tag 0xFFFE, which most recorders and
+// converters write for more than 16 bits) are read; the extensible format's PCM and
+// IEEE-float sub-formats read exactly as tags 1 and 3.
 //
-// Locating the chunks: the file is scanned from offset 0 one byte at a time for the
-// tags "fmt " and "data" (anywhere, also inside other chunks) until two matches have
-// been found; the format fields follow the "fmt " tag and the data size the "data"
-// tag, and the samples start 8 bytes after it. Two matches of the same tag (a file
-// that repeats "fmt " or "data" before the other appears) are refused.
+// Locating the chunks: from offset 12 the chunks are walked one after the other, each
+// followed by its pad byte when its size is odd (a writer that left the pad byte out is
+// recognised by the next chunk's tag), until "fmt " and "data" have both been found;
+// text inside other chunks (a LIST/INFO comment, say) is never taken for a chunk.
+// Chunks whose tag lies beyond the first 64 MiB, or past the 65536th chunk, are not
+// looked at. A second "fmt " before the data, or a second "data" before the format, is
+// refused.
 //
 // Scaling: integer codes map asymmetrically so that the most negative code is exactly
 // -1 and the most positive exactly +1 (s / (2^(b-1) - 1) above zero, s * 2^-(b-1) at
-// or below). 16- and 24-bit data is read as integers whatever the format tag says;
-// 32-bit data is integer for tag 1 and float for tag 3. Float samples pass exactly
-// (widened), except that NaN and infinities become 0.
+// or below). 16- and 24-bit data is read as integers whatever the format says; 32-bit
+// data is integer for PCM and float for IEEE float. Float samples pass exactly
+// (widened), except that NaN and infinities become 0. In the extensible format a
+// sample may have fewer valid bits than its container: it is the container's upper
+// bits, and b above is the valid bits (the padding bits below are dropped).
 //
 // The file is outside input (presets, host projects, the user's disk), so every size
 // is computed in 64 bits and checked against what the file holds before anything is
 // allocated or read, and each refusal has its own result code:
 //   - only regular files are opened (a folder, FIFO or device is refused without
 //     opening it, so nothing can block);
-//   - the tag scan looks at the first 64 MiB at most;
+//   - a chunk before the two that runs past the end of the file ends the walk;
 //   - block align must be channels * bytes per sample (so 0 is refused), channels 1
 //     or 2, the sample rate representable as a signed 32-bit value;
 //   - a data chunk that promises more frames than the file holds is refused;
 //   - at most maxFrames frames are read (the caller says how many it can use), and
 //     the allocation is made without throwing.
-// No operation throws.
+// No operation throws, but explainLastResult, which builds a string.
 //
 // Used on control threads (file browser, impulse-response loader), never on the
 // audio thread. One reader serves one thread at a time.
@@ -35,6 +42,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace lurio
 {
@@ -45,17 +53,22 @@ enum class WavResult : int
     cannotOpen,     // missing, no permission, or the path is unusable
     notRegularFile, // a folder, FIFO, device or other special file
     emptyFile,
-    notRiffWave,         // "RIFF" at 0 and "WAVE" at 8 not both present
-    chunkMissing,        // fewer than two tag matches in the scanned part
-    chunkRepeated,       // "fmt " or "data" matched twice before the other tag
-    truncatedHeader,     // the format fields or the data size lie past the end
-    unsupportedFormat,   // format tag other than 1 (PCM) or 3 (float)
-    badChannelCount,     // not 1 or 2
-    unsupportedBitDepth, // not 16, 24 or 32
-    badBlockAlign,       // not channels * bytes per sample
-    badSampleRate,       // does not fit a signed 32-bit value
-    noSamples,           // the data chunk holds no whole frame
-    truncatedData,       // the data chunk promises more than the file holds
+    notRiffWave,          // "RIFF" at 0 and "WAVE" at 8 not both present
+    chunkMissing,         // the walk ended without "fmt " or "data"
+    chunkRepeated,        // "fmt " or "data" twice before the other
+    chunkPastEnd,         // a chunk before them runs past the end of the file
+    truncatedHeader,      // the format fields or the data size lie past the end
+    shortFormatChunk,     // the format chunk is shorter than its 16 bytes of fields
+    unsupportedFormat,    // format tag other than 1 (PCM), 3 (float) or 0xFFFE
+    badExtensibleFormat,  // the extensible format's 22 bytes of fields are missing
+    unsupportedSubFormat, // an extensible sub-format other than PCM or IEEE float
+    badValidBits,         // valid bits 0, above the container, or below 32 for a float
+    badChannelCount,      // not 1 or 2
+    unsupportedBitDepth,  // not 16, 24 or 32
+    badBlockAlign,        // not channels * bytes per sample
+    badSampleRate,        // does not fit a signed 32-bit value
+    noSamples,            // the data chunk holds no whole frame
+    truncatedData,        // the data chunk promises more than the file holds
     outOfMemory,
     readError,
 };
@@ -63,7 +76,9 @@ enum class WavResult : int
 // A short English description of a result, for logs and messages.
 const char* describeWavResult (WavResult result) noexcept;
 
-// The canonical 44-byte header, as found in the file (host byte order).
+// The header fields, as found in the file (host byte order): the RIFF header, the
+// format chunk (with the extensible format's fields when it has them) and the data
+// chunk's tag and size.
 struct WavHeader
 {
     char riffTag[4] {};
@@ -79,6 +94,17 @@ struct WavHeader
     std::uint16_t bitsPerSample = 0;
     char dataTag[4] {};
     std::uint32_t dataSize = 0;
+
+    // The extensible format's fields (0 for the plain format).
+    std::uint16_t extensionSize = 0;
+    std::uint16_t validBitsPerSample = 0;
+    std::uint32_t channelMask = 0;
+    unsigned char subFormat[16] {};
+
+    // How the samples are read: 1 integer PCM or 3 IEEE float (the tag, or the
+    // extensible format's sub-format), and the bits of each sample that count.
+    std::uint16_t sampleFormat = 0;
+    std::uint16_t sampleBits = 0;
 };
 
 // Byte reversal of file values; only a big-endian host would need them (the reader
@@ -107,8 +133,10 @@ class WavFileReader
 public:
     // Frames read when the caller sets no limit (32 MiB of stereo samples).
     static constexpr std::int64_t defaultMaxFrames = std::int64_t (1) << 21;
-    // Bytes the tag scan looks at, from offset 0.
+    // Chunks are looked for while their tag lies within this many bytes from offset 0,
+    // and at most maxChunks of them.
     static constexpr std::uint64_t maxScanBytes = std::uint64_t (64) << 20;
+    static constexpr int maxChunks = 65536;
 
     WavFileReader() noexcept = default;
     WavFileReader (const WavFileReader&) = delete;
@@ -127,6 +155,10 @@ public:
 
     // Why the last check or load ended as it did.
     WavResult getLastResult() const noexcept { return lastResult; }
+    // The same in words, naming what was not understood where the file says it (the
+    // format tag, the sub-format's GUID, the valid bits): "format tag 0x0002 is
+    // neither PCM nor IEEE float". "ok" after a success.
+    std::string explainLastResult() const;
 
     // Frees the samples; the reader is not loaded afterwards.
     void freeSamples() noexcept;
@@ -153,6 +185,7 @@ public:
 private:
     WavResult run (ByteSource& source, bool readSamples, std::int64_t maxFrames) noexcept;
     WavResult parseHeader (ByteSource& source) noexcept;
+    WavResult parseFormat (ByteSource& source, std::uint64_t offset, std::uint32_t size) noexcept;
     WavResult readSamples (ByteSource& source, std::int64_t maxFrames) noexcept;
     void forget() noexcept;
 

@@ -65,6 +65,8 @@ public:
     void loadIrFromMenu();
     void stepIr (int delta);
     void unloadIr();
+    // The impulse-response box in grey while the stage cannot use its file (every tick).
+    void showIrLoadState();
     void openIrBrowser();
     void showAbout();
 

@@ -33,9 +33,10 @@ void NewAmpIRLoader::commitParameter (int index)
 {
     if (index != 0)
         return;
-    // Reloads whether the stage is on or off (off, it loads silence and nothing is heard).
+    // Reloads whether the stage is on or off (off, it loads nothing and nothing is heard).
     const std::lock_guard<std::mutex> lock (controlMutex);
     loadImpulseResponseLocked();
+    fade.commitSwitch();
 }
 
 void NewAmpIRLoader::setTextParameter (int index, const juce::String& value)
@@ -47,11 +48,13 @@ void NewAmpIRLoader::setTextParameter (int index, const juce::String& value)
     const size_t bytes = std::strlen (utf8);
     pathStore.fill ('\0');
     // A path that does not fit is refused, never cut: a cut path could name another
-    // file. The stage still counts as on (the text is not empty) and stays silent.
+    // file. It is passed over as a missing file is.
     pathRefused = bytes > (size_t) maxPathBytes;
     if (! pathRefused)
         std::memcpy (pathStore.data(), utf8, bytes);
-    fade.setSwitch (bytes > 0);
+    pathSet = bytes > 0;
+    // Until the file is loaded: on while a path is set.
+    fade.setSwitch (pathSet);
 }
 
 void NewAmpIRLoader::commitTextParameter (int index)
@@ -70,48 +73,56 @@ juce::String NewAmpIRLoader::getTextParameter (int index) const
     return juce::String::fromUTF8 (pathStore.data());
 }
 
-// Newly on: load, then fade in. Newly off: fade the old response out, no load. On
-// and unchanged: load the (possibly new) file in place; the audio side switches at
-// its next block without a fade. After applyAllParameters the switch is settled, so
-// this reloads the file when a path is set.
+void NewAmpIRLoader::applyAllParameters()
+{
+    const std::lock_guard<std::mutex> lock (controlMutex);
+    // The file first, so that the fade jumps to the state the file allows.
+    if (pathSet)
+        loadImpulseResponseLocked();
+    fade.applyAll (rampLengthForRate (sampleRate));
+}
+
+// With a path, the file is loaded (again): newly usable, it fades in; usable before
+// and now, the audio side switches at its next block without a fade; no longer usable
+// (or the path cleared, which loads nothing), the old response fades out.
 void NewAmpIRLoader::updateLocked()
 {
-    const bool on = fade.isSwitchOn();
-    if (on != fade.wasSwitchOn())
-    {
-        if (on)
-            loadImpulseResponseLocked();
-        fade.commitSwitch();
-    }
-    else if (on)
-    {
+    if (pathSet)
         loadImpulseResponseLocked();
-    }
+    fade.commitSwitch();
 }
 
 void NewAmpIRLoader::loadImpulseResponseLocked()
 {
+    IrLoadResult result = IrLoadResult::pathTooLong;
+    bool usable = false;
     try
     {
-        IrLoadResult result = IrLoadResult::pathTooLong;
         if (pathRefused)
             builder.clear();
         else
             result = builder.build (pathStore.data(), autoResampleOn.load (std::memory_order_relaxed), sampleRate,
                                     convolver.getResponseLength());
 
-        if (result == IrLoadResult::loaded && builder.getNumChannels() > 0)
+        // A file that gives no response is passed over like one that cannot be read.
+        usable = result == IrLoadResult::loaded && builder.getLength() > 0;
+        if (usable)
+        {
             numIrChannels.store (builder.getNumChannels(), std::memory_order_relaxed);
-        lastReadResult.store (pathRefused ? WavResult::ok : builder.getReadResult(), std::memory_order_relaxed);
-        lastLoadResult.store (result, std::memory_order_relaxed);
-
-        // A refused file leaves zeros: the stage is silent until another path.
-        convolver.loadResponse (builder.getLeft(), builder.getRight(), builder.getLength());
+            convolver.loadResponse (builder.getLeft(), builder.getRight(), builder.getLength());
+        }
     }
     catch (...)
     {
-        lastLoadResult.store (IrLoadResult::outOfMemory, std::memory_order_relaxed);
+        result = IrLoadResult::outOfMemory;
+        usable = false;
     }
+    lastReadResult.store (pathRefused ? WavResult::ok : builder.getReadResult(), std::memory_order_relaxed);
+    lastLoadResult.store (result, std::memory_order_relaxed);
+    // Otherwise the convolution keeps the response it has (the one a fade-out still
+    // plays) and the stage passes the signal on.
+    fileRefused.store (pathSet && ! usable, std::memory_order_relaxed);
+    fade.setSwitch (pathSet && usable);
 }
 
 } // namespace lurio

@@ -15,8 +15,13 @@
 // load reads the file from disk again, resampled for the current rate.
 //
 // A file that cannot be used (missing, damaged, a folder, a path too long for the
-// 260-byte store, ...) leaves the stage silent while it stays on; the channel count
-// of the last good load is kept, and getLastLoadResult says why.
+// 260-byte store, one that gives no response, ...) is passed over: the stage passes
+// the signal on as if no path were set, while the path stays as set (a preset or
+// project made on another machine keeps naming its file, and committing the path
+// again tries the file again). Going from a file that plays to one that cannot be
+// used fades the old response out exactly as clearing the path does. The channel
+// count of the last good load is kept; isFileRefused and getLastLoadResult say
+// what happened.
 //
 // Threads (docs/threads.md): the control calls, file reading and resampling included,
 // are serialised by the frame's lock; the channel count the processor reads on the
@@ -55,9 +60,17 @@ public:
     juce::String getTextParameterDefault (int) const override { return {}; }
     int getNumTextParameters() const override { return 1; }
 
+    // Loads the file when a path is set, then ends any fade in the state the file
+    // allows (on only when it gave a response).
+    void applyAllParameters() override;
+
     // Channel count of the last successful load (1 or 2); 1 after prepare. Safe to
     // read on the audio thread.
     int getNumIrChannels() const noexcept { return numIrChannels.load (std::memory_order_relaxed); }
+
+    // A path is set but its file could not be used at the last load: the stage
+    // passes the signal on. Safe to read on any thread.
+    bool isFileRefused() const noexcept { return fileRefused.load (std::memory_order_relaxed); }
 
     // Inspection (editor, tests).
     IrLoadResult getLastLoadResult() const noexcept { return lastLoadResult.load (std::memory_order_relaxed); }
@@ -70,17 +83,22 @@ public:
 
 private:
     void forgetResponseLocked() override;
-    // Commits the switch, loading the file as the switch requires.
+    // Loads the file when a path is set, and commits the switch (a fade in or out
+    // when the stage's sound turns on or off).
     void updateLocked() override;
+    // Loads the path's file (the response stays as it was when the file cannot be
+    // used) and sets the switch: on when the path is set and the file gave a response.
     void loadImpulseResponseLocked();
 
     // Guarded by controlMutex.
     std::array<char, maxPathBytes + 1> pathStore {};
+    bool pathSet = false;     // the text is not empty
     bool pathRefused = false; // the last path set was too long for the store
     IrFileResponseBuilder builder;
 
     std::atomic<bool> autoResampleOn { false };
     std::atomic<int> numIrChannels { 1 };
+    std::atomic<bool> fileRefused { false };
     std::atomic<IrLoadResult> lastLoadResult { IrLoadResult::noPath };
     std::atomic<WavResult> lastReadResult { WavResult::ok };
 };

@@ -66,7 +66,11 @@ inline std::string checkWavReaderOn (const std::uint8_t* data, std::size_t size)
         const std::uint64_t dataBytes = (std::uint64_t) reader.getNumFramesInFile() * h.blockAlign;
         if (dataBytes > size)
             return "more data accepted than the image holds";
-        const bool integer = ! (h.formatTag == 3 && h.bitsPerSample == 32);
+        if (h.sampleFormat != 1 && h.sampleFormat != 3)
+            return "samples read in a format neither PCM nor IEEE float";
+        if (h.formatTag == 0xfffe && (h.validBitsPerSample == 0 || h.validBitsPerSample > h.bitsPerSample))
+            return "valid bits accepted that do not fit the container";
+        const bool integer = ! (h.sampleFormat == 3 && h.bitsPerSample == 32);
         const double* samples = reader.getSamples();
         for (int i = 0; i < reader.getNumSamples(); ++i)
         {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -86,6 +87,42 @@ inline Bytes listChunk()
     return makeChunk ("LIST", info);
 }
 
+// The sub-format GUID of the extensible format for a format code (1 PCM, 3 IEEE
+// float): the code, then the fixed tail {0000-0010-8000-00AA00389B71}.
+inline Bytes subFormatGuid (std::uint32_t code)
+{
+    Bytes b;
+    put32 (b, code);
+    for (std::uint8_t v : { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 })
+        b.push_back (v);
+    return b;
+}
+
+// A LIST chunk of INFO entries (tag, text); each text is written with its terminating
+// zero and padded to an even length, as RIFF wants.
+inline Bytes infoListChunk (std::initializer_list<std::pair<const char*, std::string>> entries)
+{
+    Bytes info;
+    putTag (info, "INFO");
+    for (const auto& [tag, text] : entries)
+    {
+        Bytes value (text.begin(), text.end());
+        value.push_back (0);
+        append (info, makeChunk (tag, value));
+    }
+    return makeChunk ("LIST", info);
+}
+
+// `chunk` inserted into a RIFF image at `offset` (the start of a chunk), the RIFF size
+// grown to match.
+inline Bytes withChunkAt (Bytes image, std::size_t offset, const Bytes& chunk)
+{
+    image.insert (image.begin() + (long) offset, chunk.begin(), chunk.end());
+    if (image.size() >= 8)
+        set32At (image, 4, (std::uint32_t) (image.size() - 8));
+    return image;
+}
+
 struct WavSpec
 {
     int formatTag = 1;
@@ -97,22 +134,45 @@ struct WavSpec
     long long dataSizeOverride = -1; // -1: data.size()
     Bytes chunksBeforeData;          // e.g. listChunk()
     Bytes chunksAfterFormat;         // between "fmt " and the chunks before data
+    Bytes chunksBeforeFormat;        // between "WAVE" and "fmt "
+
+    // The extensible format: tag 0xFFFE, and formatTag goes into the sub-format GUID
+    // (unless subFormat gives the whole GUID).
+    bool extensible = false;
+    int validBits = -1; // -1: bitsPerSample
+    Bytes subFormat;    // 16 bytes; empty: subFormatGuid (formatTag)
+    std::uint32_t channelMask = 0;
+    int extensionSize = 22;                 // cbSize as written
+    long long formatChunkSizeOverride = -1; // -1: 16, or 40 when extensible; else cut or padded
 };
 
-// RIFF header, "fmt " (16 bytes of fields), extra chunks, "data".
+// RIFF header, "fmt " (16 bytes of fields, 40 when extensible), extra chunks, "data".
 inline Bytes makeWav (const WavSpec& s)
 {
     const int align = s.blockAlign >= 0 ? s.blockAlign : s.channels * (s.bitsPerSample / 8);
+    Bytes format;
+    put16 (format, (std::uint32_t) (s.extensible ? 0xfffe : s.formatTag));
+    put16 (format, (std::uint32_t) s.channels);
+    put32 (format, s.sampleRate);
+    put32 (format, s.sampleRate * (std::uint32_t) align);
+    put16 (format, (std::uint32_t) align);
+    put16 (format, (std::uint32_t) s.bitsPerSample);
+    if (s.extensible)
+    {
+        put16 (format, (std::uint32_t) s.extensionSize);
+        put16 (format, (std::uint32_t) (s.validBits >= 0 ? s.validBits : s.bitsPerSample));
+        put32 (format, s.channelMask);
+        append (format, s.subFormat.empty() ? subFormatGuid ((std::uint32_t) s.formatTag) : s.subFormat);
+    }
+
+    // A size of its own cuts the fields (or pads them with zeros) to that size.
+    if (s.formatChunkSizeOverride >= 0)
+        format.resize ((std::size_t) s.formatChunkSizeOverride, 0);
+
     Bytes body;
     putTag (body, "WAVE");
-    putTag (body, "fmt ");
-    put32 (body, 16);
-    put16 (body, (std::uint32_t) s.formatTag);
-    put16 (body, (std::uint32_t) s.channels);
-    put32 (body, s.sampleRate);
-    put32 (body, s.sampleRate * (std::uint32_t) align);
-    put16 (body, (std::uint32_t) align);
-    put16 (body, (std::uint32_t) s.bitsPerSample);
+    append (body, s.chunksBeforeFormat);
+    append (body, makeChunk ("fmt ", format));
     append (body, s.chunksAfterFormat);
     append (body, s.chunksBeforeData);
     putTag (body, "data");

@@ -32,6 +32,28 @@ std::vector<Bytes> seedImages()
     withChunks.chunksAfterFormat = makeChunk ("fact", Bytes { 4, 0, 0, 0 });
     withChunks.chunksBeforeData = listChunk();
     seeds.push_back (makeWav (withChunks));
+
+    // The extensible format, and chunks laid out for the walk: text holding the tags,
+    // odd sizes with and without their pad byte.
+    for (const auto& [bits, tag] : { std::pair { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } })
+    {
+        WavSpec ext;
+        ext.extensible = true;
+        ext.formatTag = tag;
+        ext.bitsPerSample = bits;
+        ext.channels = 2;
+        ext.validBits = tag == 1 && bits > 16 ? bits - 4 : bits;
+        ext.data = encodeSamples (ramp, bits, tag);
+        ext.chunksBeforeFormat = infoListChunk ({ { "ICMT", "data fmt " } });
+        ext.chunksBeforeData = makeChunk ("bext", Bytes { 'd', 'a', 't' });
+        seeds.push_back (makeWav (ext));
+    }
+    Bytes unpadded = makeChunk ("bext", Bytes { 'f', 'm', 't' });
+    unpadded.pop_back();
+    WavSpec noPad;
+    noPad.data = encodeSamples (ramp, 16, 1);
+    noPad.chunksBeforeData = unpadded;
+    seeds.push_back (makeWav (noPad));
     return seeds;
 }
 
@@ -61,6 +83,22 @@ void expectSurvives (const Bytes& image, const std::string& what)
     const std::string problem = checkWavReaderOn (image.data(), image.size());
     ASSERT_TRUE (problem.empty()) << what << ": " << problem;
 }
+
+// Each field of the seed set to each boundary value in turn; returns the cases tried.
+template <size_t numFields>
+int eachFieldAtBoundaryValues (const Bytes& seed, const Field (&fields)[numFields])
+{
+    int cases = 0;
+    for (const Field& f : fields)
+        for (std::uint32_t v : boundaryValues)
+        {
+            Bytes b = seed;
+            setField (b, f, v);
+            expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
+            ++cases;
+        }
+    return cases;
+}
 } // namespace
 
 TEST (WavFileReaderFuzz, EveryTruncationOfValidFiles)
@@ -78,14 +116,7 @@ TEST (WavFileReaderFuzz, HeaderFieldsAtBoundaryValues)
     for (const Bytes& seed : seedImages())
     {
         // One field at a time, and pairs of fields (sizes against counts).
-        for (const Field& f : headerFields)
-            for (std::uint32_t v : boundaryValues)
-            {
-                Bytes b = seed;
-                setField (b, f, v);
-                expectSurvives (b, "field at " + std::to_string (f.offset) + " = " + std::to_string (v));
-                ++cases;
-            }
+        cases += eachFieldAtBoundaryValues (seed, headerFields);
         for (const Field& f : headerFields)
             for (const Field& g : headerFields)
                 for (std::uint32_t v : { 0u, 1u, 0xffffffffu, 0x80000000u })
@@ -208,4 +239,27 @@ TEST (WavFileReaderFuzz, DamagedFilesOnDiskGiveTheSameAnswersAsInMemory)
         for (int i = 0; i < memory.getNumSamples(); ++i)
             ASSERT_EQ (memory.getSample (i), file.getSample (i));
     }
+}
+
+TEST (WavFileReaderFuzz, ExtensibleFieldsAtBoundaryValues)
+{
+    // The extensible format's fields in its canonical layout (format chunk of 40 bytes
+    // at 12): cbSize, valid bits, channel mask, the GUID's four parts, the data size.
+    const Field extensibleFields[] = { { 16, 4 }, { 20, 2 }, { 34, 2 }, { 36, 2 }, { 38, 2 }, { 40, 4 }, { 44, 4 }, { 48, 2 }, { 50, 2 }, { 52, 4 }, { 60, 4 }, { 64, 4 } };
+    const std::vector<double> ramp = { 0.0, 0.5, -0.5, 1.0, -1.0, 0.25, -0.125, 0.75 };
+    int cases = 0;
+    for (const auto& [bits, tag] : { std::pair { 16, 1 }, { 24, 1 }, { 32, 1 }, { 32, 3 } })
+    {
+        WavSpec s;
+        s.extensible = true;
+        s.formatTag = tag;
+        s.bitsPerSample = bits;
+        s.data = encodeSamples (ramp, bits, tag);
+        const Bytes seed = makeWav (s);
+        expectSurvives (seed, "the seed");
+        cases += eachFieldAtBoundaryValues (seed, extensibleFields);
+        for (size_t length = 0; length <= seed.size(); ++length, ++cases)
+            expectSurvives (Bytes (seed.begin(), seed.begin() + (long) length), "truncated to " + std::to_string (length));
+    }
+    EXPECT_GT (cases, 1000);
 }

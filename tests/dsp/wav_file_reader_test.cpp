@@ -271,9 +271,21 @@ std::vector<RejectionCase> rejectionCases()
         { "no WAVE tag", edited (validFile(), [] (Bytes& b) { b[8] = 'X'; }), WavResult::notRiffWave },
         { "no format chunk", edited (validFile(), [] (Bytes& b) { b[12] = 'X'; }), WavResult::chunkMissing },
         { "no data chunk", edited (validFile(), [] (Bytes& b) { b[36] = 'X'; }), WavResult::chunkMissing },
-        { "the format tag twice before the data tag",
-          withSpec ([] (WavSpec& s) { s.chunksBeforeData = makeChunk ("JUNK", Bytes { 'f', 'm', 't', ' ' }); }),
+        { "two format chunks",
+          withSpec ([] (WavSpec& s) { s.chunksBeforeData = makeChunk ("fmt ", Bytes (16, 1)); }),
           WavResult::chunkRepeated },
+        { "a chunk before the data that runs past the end",
+          withSpec ([] (WavSpec& s) {
+              s.chunksBeforeData = makeChunk ("JUNK", Bytes (8, 0));
+              s.chunksBeforeData[4] = 0xff; // its size: 255 bytes
+          }),
+          WavResult::chunkPastEnd },
+        { "a chunk before the format that runs past the end",
+          withSpec ([] (WavSpec& s) {
+              s.chunksBeforeFormat = makeChunk ("JUNK", Bytes (8, 0));
+              set32At (s.chunksBeforeFormat, 4, 0xfffffff0u);
+          }),
+          WavResult::chunkPastEnd },
         { "the data tag twice before the format tag",
           edited (validFile(),
                   [] (Bytes& b) {
@@ -286,7 +298,10 @@ std::vector<RejectionCase> rejectionCases()
           WavResult::truncatedHeader },
         { "a file that ends inside the data size",
           edited (validFile(), [] (Bytes& b) { b.resize (dataSizeOffset + 2); }), WavResult::truncatedHeader },
-        { "the extensible format", withSpec ([] (WavSpec& s) { s.formatTag = 0xfffe; }), WavResult::unsupportedFormat },
+        { "the extensible tag without its fields", withSpec ([] (WavSpec& s) { s.formatTag = 0xfffe; }),
+          WavResult::badExtensibleFormat },
+        { "a format chunk shorter than its fields", withSpec ([] (WavSpec& s) { s.formatChunkSizeOverride = 14; }),
+          WavResult::shortFormatChunk },
         { "format tag 0", withSpec ([] (WavSpec& s) { s.formatTag = 0; }), WavResult::unsupportedFormat },
         { "zero channels",
           withSpec ([] (WavSpec& s) {
@@ -401,10 +416,10 @@ TEST (WavFileReader, PathsThatAreNotRegularFilesAreRefusedWithoutBlocking)
     EXPECT_EQ (reader.getLastResult(), WavResult::cannotOpen);
 }
 
-TEST (WavFileReader, TheTagScanStopsAtItsLimit)
+TEST (WavFileReader, TheChunkWalkStopsAtItsLimit)
 {
-    // A valid file whose data chunk lies beyond the scanned part is refused; the same
-    // file with the data chunk just inside it is read.
+    // A valid file whose data chunk's tag lies beyond the part looked at is refused;
+    // the same file with the tag just inside it is read.
     const auto fileWithJunk = [] (size_t junkBytes) {
         WavSpec s;
         s.data = encodeSamples ({ 0.5 }, 16, 1);
@@ -446,4 +461,296 @@ TEST (WavFileReader, DescribesEveryResult)
 {
     for (int r = (int) WavResult::ok; r <= (int) WavResult::readError; ++r)
         EXPECT_STRNE (describeWavResult ((WavResult) r), "unknown") << r;
+}
+
+namespace
+{
+// Samples that use the whole range, both ends included.
+std::vector<double> rangeValues (int channels)
+{
+    std::vector<double> v = { 0.0, 1.0, -1.0, 0.5, -0.5, 0.25, -0.999, 0.001, 0.75, -0.125, 0.3, -0.7 };
+    if (channels == 2)
+        v.insert (v.end(), { -0.2, 0.9 });
+    return v;
+}
+
+WavSpec specOf (int bits, int tag, int channels)
+{
+    WavSpec s;
+    s.formatTag = tag;
+    s.bitsPerSample = bits;
+    s.channels = channels;
+    s.sampleRate = 44100;
+    s.data = encodeSamples (rangeValues (channels), bits, tag);
+    return s;
+}
+
+std::vector<double> samplesOf (const WavFileReader& reader)
+{
+    return std::vector<double> (reader.getSamples(), reader.getSamples() + reader.getNumSamples());
+}
+
+struct FormatCase
+{
+    int bits, tag, channels;
+};
+
+const FormatCase formatCases[] = {
+    { 16, 1, 1 },
+    { 16, 1, 2 },
+    { 24, 1, 1 },
+    { 24, 1, 2 },
+    { 32, 1, 1 },
+    { 32, 1, 2 },
+    { 32, 3, 1 },
+    { 32, 3, 2 },
+    // The float tag on 16 and 24 bits reads integers, in either form.
+    { 16, 3, 1 },
+    { 24, 3, 2 },
+};
+} // namespace
+
+// The extensible format (tag 0xFFFE), as recorders and converters write it for 24
+// bits and more: its PCM and IEEE-float sub-formats read exactly as the plain tags.
+TEST (WavFileReader, TheExtensibleFormatReadsExactlyAsThePlainTags)
+{
+    for (const auto& c : formatCases)
+    {
+        SCOPED_TRACE (std::to_string (c.bits) + " bits, tag " + std::to_string (c.tag) + ", "
+                      + std::to_string (c.channels) + " channel(s)");
+        const Bytes plainFile = makeWav (specOf (c.bits, c.tag, c.channels));
+        WavSpec ext = specOf (c.bits, c.tag, c.channels);
+        ext.extensible = true;
+        ext.channelMask = c.channels == 2 ? 3 : 4;
+        const Bytes extensibleFile = makeWav (ext);
+
+        WavFileReader plain, extensible;
+        EXPECT_TRUE (extensible.checkMemory (extensibleFile.data(), extensibleFile.size()));
+        ASSERT_TRUE (plain.loadFromMemory (plainFile.data(), plainFile.size()));
+        ASSERT_TRUE (extensible.loadFromMemory (extensibleFile.data(), extensibleFile.size()))
+            << describeWavResult (extensible.getLastResult());
+        EXPECT_EQ (extensible.getHeader().formatTag, 0xfffe);
+        EXPECT_EQ (extensible.getNumChannels(), c.channels);
+        EXPECT_EQ (extensible.getSampleRate(), 44100);
+        EXPECT_EQ (samplesOf (extensible), samplesOf (plain));
+    }
+}
+
+namespace
+{
+struct LayoutCase
+{
+    const char* what;
+    Bytes file;
+    int numSamples = 3;
+};
+
+// The same three samples in files whose chunks are laid out in other ways.
+std::vector<LayoutCase> layoutCases()
+{
+    const auto with = [] (void (*edit) (WavSpec&)) {
+        WavSpec s;
+        s.data = encodeSamples ({ 0.5, -0.25, 0.125 }, 16, 1);
+        edit (s);
+        return makeWav (s);
+    };
+    const Bytes oddChunk = makeChunk ("bext", Bytes { 'd', 'a', 't' }); // 3 bytes and the pad byte
+    Bytes oddChunkUnpadded = oddChunk;
+    oddChunkUnpadded.pop_back();
+    set32At (oddChunkUnpadded, 4, 3);
+
+    return {
+        { "a LIST chunk before the data whose text holds \"data\"",
+          with ([] (WavSpec& s) { s.chunksBeforeData = infoListChunk ({ { "ICMT", "data from the left mic" }, { "ISFT", "rec" } }); }) },
+        { "a LIST chunk before the format whose text holds \"fmt \" and \"data\"",
+          with ([] (WavSpec& s) { s.chunksBeforeFormat = infoListChunk ({ { "INAM", "fmt data" } }); }) },
+        { "a JUNK chunk holding the format tag",
+          with ([] (WavSpec& s) { s.chunksBeforeData = makeChunk ("JUNK", Bytes { 'f', 'm', 't', ' ', 16, 0, 0, 0 }); }) },
+        { "a chunk of odd size with its pad byte",
+          with ([] (WavSpec& s) { s.chunksBeforeData = makeChunk ("bext", Bytes { 'd', 'a', 't' }); }) },
+        { "a chunk of odd size whose writer left the pad byte out", [&] {
+             WavSpec s;
+             s.data = encodeSamples ({ 0.5, -0.25, 0.125 }, 16, 1);
+             s.chunksBeforeData = oddChunkUnpadded;
+             return makeWav (s);
+         }() },
+        { "the pad byte left out before a data size that reads as text", [&] {
+             // 3 samples and 59 zero bytes: 65 bytes, "A" the size's first byte.
+             WavSpec s;
+             s.data = encodeSamples ({ 0.5, -0.25, 0.125 }, 16, 1);
+             s.data.resize (65, 0);
+             s.chunksBeforeData = oddChunkUnpadded;
+             Bytes file = makeWav (s);
+             file.push_back (0);
+             return file;
+         }(),
+          32 },
+        { "a format chunk with an empty extension", with ([] (WavSpec& s) { s.formatChunkSizeOverride = 18; }) },
+        { "chunks after the data", [&] {
+             WavSpec s;
+             s.data = encodeSamples ({ 0.5, -0.25, 0.125 }, 16, 1);
+             Bytes file = makeWav (s);
+             file.push_back (0); // the data chunk's pad byte
+             append (file, infoListChunk ({ { "ICMT", "data" } }));
+             set32At (file, 4, (std::uint32_t) (file.size() - 8));
+             return file;
+         }() },
+    };
+}
+} // namespace
+
+// The chunks are walked one after the other: text inside a chunk is never taken for a
+// chunk, and an odd-sized chunk is followed by its pad byte.
+TEST (WavFileReader, ChunksAreWalkedNotSearched)
+{
+    for (const auto& c : layoutCases())
+    {
+        SCOPED_TRACE (c.what);
+        WavFileReader reader;
+        ASSERT_TRUE (reader.loadFromMemory (c.file.data(), c.file.size())) << describeWavResult (reader.getLastResult());
+        ASSERT_EQ (reader.getNumSamples(), c.numSamples);
+        EXPECT_EQ (reader.getSample (0), 16384.0 / 32767.0);
+        EXPECT_EQ (reader.getSample (1), -0.25);
+        EXPECT_EQ (reader.getSample (2), 4096.0 / 32767.0);
+    }
+}
+
+// Fewer valid bits than the container holds: the samples are the container's upper
+// bits, scaled by the valid bits as a plain file of that depth would be; the padding
+// bits below them are not part of the sample.
+TEST (WavFileReader, ValidBitsBelowTheContainerScaleByTheValidBits)
+{
+    struct Case
+    {
+        const char* what;
+        int container, valid;
+        Bytes code; // one sample
+        double expected;
+    };
+    const Case cases[] = {
+        { "24 of 32, most positive", 32, 24, { 0x00, 0xff, 0xff, 0x7f }, 1.0 },
+        { "24 of 32, most negative", 32, 24, { 0x00, 0x00, 0x00, 0x80 }, -1.0 },
+        { "24 of 32, one code", 32, 24, { 0x00, 0x01, 0x00, 0x00 }, 1.0 / 8388607.0 },
+        { "24 of 32, padding bits set", 32, 24, { 0xff, 0x01, 0x00, 0x00 }, 1.0 / 8388607.0 },
+        { "20 of 24, most positive", 24, 20, { 0xf0, 0xff, 0x7f }, 1.0 },
+        { "20 of 24, minus one code", 24, 20, { 0xf0, 0xff, 0xff }, -1.0 / 524288.0 },
+        { "12 of 16, half scale", 16, 12, { 0x00, 0x40 }, 1024.0 / 2047.0 },
+        { "12 of 16, most negative", 16, 12, { 0x00, 0x80 }, -1.0 },
+        { "all 24 of 24", 24, 24, { 0x01, 0x00, 0x00 }, 1.0 / 8388607.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WavSpec s;
+        s.extensible = true;
+        s.bitsPerSample = c.container;
+        s.validBits = c.valid;
+        s.data = c.code;
+        const Bytes file = makeWav (s);
+        WavFileReader reader;
+        ASSERT_TRUE (reader.loadFromMemory (file.data(), file.size())) << describeWavResult (reader.getLastResult());
+        EXPECT_EQ (reader.getHeader().validBitsPerSample, c.valid);
+        EXPECT_EQ (reader.getSample (0), c.expected);
+    }
+
+    // 24 valid bits in a 32-bit container read exactly as the plain 24-bit file.
+    WavSpec plain = specOf (24, 1, 2);
+    WavSpec wide = plain;
+    wide.extensible = true;
+    wide.bitsPerSample = 32;
+    wide.validBits = 24;
+    wide.data.clear();
+    for (size_t i = 0; i < plain.data.size(); i += 3)
+        append (wide.data, Bytes { 0, plain.data[i], plain.data[i + 1], plain.data[i + 2] });
+    const Bytes plainFile = makeWav (plain), wideFile = makeWav (wide);
+    WavFileReader a, b;
+    ASSERT_TRUE (a.loadFromMemory (plainFile.data(), plainFile.size()));
+    ASSERT_TRUE (b.loadFromMemory (wideFile.data(), wideFile.size()));
+    EXPECT_EQ (samplesOf (b), samplesOf (a));
+}
+
+namespace
+{
+Bytes extensibleWith (void (*edit) (WavSpec&))
+{
+    WavSpec s;
+    s.extensible = true;
+    s.bitsPerSample = 24;
+    s.data = encodeSamples ({ 0.5, -0.5 }, 24, 1);
+    edit (s);
+    return makeWav (s);
+}
+
+// The ambisonic B-format GUID that some converters write in the extensible format.
+Bytes bFormatGuid()
+{
+    return Bytes { 0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
+}
+
+struct ExtensionRefusal
+{
+    const char* what;
+    Bytes file;
+    WavResult expected;
+    const char* explanation; // what the reader says it did not understand
+};
+
+std::vector<ExtensionRefusal> extensionRefusals()
+{
+    return {
+        { "an ADPCM sub-format", extensibleWith ([] (WavSpec& s) { s.subFormat = subFormatGuid (2); }),
+          WavResult::unsupportedSubFormat,
+          "the extensible format's sub-format {00000002-0000-0010-8000-00AA00389B71} is neither PCM nor IEEE float" },
+        { "the ambisonic B-format sub-format", extensibleWith ([] (WavSpec& s) { s.subFormat = bFormatGuid(); }),
+          WavResult::unsupportedSubFormat,
+          "the extensible format's sub-format {00000001-0721-11D3-8644-C8C1CA000000} is neither PCM nor IEEE float" },
+        { "no extension at all", extensibleWith ([] (WavSpec& s) { s.formatChunkSizeOverride = 16; }),
+          WavResult::badExtensibleFormat, "the extensible format's fields are incomplete" },
+        { "an extension shorter than its fields", extensibleWith ([] (WavSpec& s) { s.extensionSize = 10; }),
+          WavResult::badExtensibleFormat, "the extensible format's fields are incomplete" },
+        { "a format chunk cut inside the GUID", extensibleWith ([] (WavSpec& s) { s.formatChunkSizeOverride = 30; }),
+          WavResult::badExtensibleFormat, "the extensible format's fields are incomplete" },
+        { "0 valid bits", extensibleWith ([] (WavSpec& s) { s.validBits = 0; }), WavResult::badValidBits,
+          "0 valid bits do not fit a 24-bit sample" },
+        { "more valid bits than the container", extensibleWith ([] (WavSpec& s) { s.validBits = 25; }),
+          WavResult::badValidBits, "25 valid bits do not fit a 24-bit sample" },
+        { "a float with 24 valid bits", extensibleWith ([] (WavSpec& s) {
+              s.formatTag = 3;
+              s.bitsPerSample = 32;
+              s.validBits = 24;
+              s.data = encodeSamples ({ 0.5 }, 32, 3);
+          }),
+          WavResult::badValidBits, "24 valid bits do not fit a 32-bit float sample" },
+        { "an 8-bit container", extensibleWith ([] (WavSpec& s) {
+              s.bitsPerSample = 8;
+              s.data = Bytes { 1, 2 };
+          }),
+          WavResult::unsupportedBitDepth, "only 16-, 24- and 32-bit samples are supported" },
+    };
+}
+} // namespace
+
+// What the reader does not understand in the extensible format it refuses, and its
+// explanation says what it was.
+TEST (WavFileReader, RefusesWhatItDoesNotUnderstandInTheExtensibleFormatAndSaysWhat)
+{
+    for (const auto& c : extensionRefusals())
+    {
+        SCOPED_TRACE (c.what);
+        WavFileReader reader;
+        EXPECT_FALSE (reader.loadFromMemory (c.file.data(), c.file.size()));
+        EXPECT_EQ (reader.getLastResult(), c.expected) << describeWavResult (reader.getLastResult());
+        EXPECT_EQ (reader.explainLastResult(), c.explanation);
+        EXPECT_FALSE (reader.checkMemory (c.file.data(), c.file.size()));
+        EXPECT_EQ (reader.getLastResult(), c.expected);
+    }
+
+    // A plain file refused for its tag names the tag.
+    WavSpec adpcm;
+    adpcm.formatTag = 2;
+    adpcm.data = Bytes { 0, 0 };
+    const Bytes file = makeWav (adpcm);
+    WavFileReader reader;
+    EXPECT_FALSE (reader.checkMemory (file.data(), file.size()));
+    EXPECT_EQ (reader.explainLastResult(), "format tag 0x0002 is neither PCM nor IEEE float");
 }

@@ -332,7 +332,7 @@ TEST_F (ActionsTest, ImpulseResponsesFromTheMenuAreCheckedBeforeTheyLoad)
     EXPECT_EQ (processor.getTextParameter (0), second.getFullPathName()) << "case ignored in the wildcard";
     click (child<juce::Button> (panel::row::irIncButton));
     EXPECT_EQ (processor.getTextParameter (0), second.getFullPathName()) << "a file the header check refuses is not loaded";
-    EXPECT_EQ (menu.getText(), "c broken") << "the menu keeps it, so the next step moves past it";
+    EXPECT_EQ (menu.getText(), "b hall") << "the box shows what plays; the next step moves on past the refused file";
     auto& alert = child<BrevinAlertComponent> (panel::row::alert);
     ASSERT_TRUE (alert.isCurrentlyModal()) << "the refusal is shown; the panel waits for OK";
     alert.hide();

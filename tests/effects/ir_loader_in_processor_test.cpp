@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
 
+#include <cmath>
+
 #include "dsp/WavTestFiles.h"
 #include "effects/dsp/IrFileResponseBuilder.h"
 #include "processor/PluginProcessor.h"
@@ -24,6 +26,17 @@ std::vector<double> decaying (int n, double first, unsigned seed)
     }
     v[0] = first;
     return v;
+}
+
+// A host loading a project: the state before prepareToPlay, or while prepared.
+void restoreAndPrepare (TornavelLurioAudioProcessor& p, const juce::MemoryBlock& state, bool restoreFirst, int inputs)
+{
+    p.setPlayConfigDetails (inputs, 2, 48000.0, 256);
+    if (restoreFirst)
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    p.prepareToPlay (48000.0, 256);
+    if (! restoreFirst)
+        p.setStateInformation (state.getData(), (int) state.getSize());
 }
 
 // Everything but the impulse-response stage passes the signal through at unity gain.
@@ -69,12 +82,7 @@ TEST (IrLoaderInProcessor, AHostStateNamingAWavFileMakesThePluginConvolveWithIt)
     {
         SCOPED_TRACE (restoreFirst ? "state restored before prepareToPlay" : "state restored while prepared");
         TornavelLurioAudioProcessor plugin;
-        plugin.setPlayConfigDetails (1, 2, 48000.0, 256);
-        if (restoreFirst)
-            plugin.setStateInformation (project.getData(), (int) project.getSize());
-        plugin.prepareToPlay (48000.0, 256);
-        if (! restoreFirst)
-            plugin.setStateInformation (project.getData(), (int) project.getSize());
+        restoreAndPrepare (plugin, project, restoreFirst, 1);
         EXPECT_EQ (plugin.getTextParameter (0), juce::String::fromUTF8 (path.c_str()));
 
         // A mono input with two outputs: the stereo response makes the stage stereo.
@@ -101,4 +109,131 @@ TEST (IrLoaderInProcessor, AHostStateNamingAWavFileMakesThePluginConvolveWithIt)
             ASSERT_NEAR (outRight[k], r, 2.0e-6f) << "sample " << k;
         }
     }
+}
+
+namespace
+{
+// A guitar-like input: decaying notes on both channels.
+juce::AudioBuffer<float> notes (int numSamples)
+{
+    juce::AudioBuffer<float> in (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double t = (double) (i % 12000) / 48000.0;
+        const float v = (float) (0.4 * std::exp (-8.0 * t) * std::sin (2.0 * 3.14159265358979 * 196.0 * t));
+        in.setSample (0, i, v);
+        in.setSample (1, i, 0.8f * v);
+    }
+    return in;
+}
+
+std::vector<std::vector<float>> play (TornavelLurioAudioProcessor& p, const juce::AudioBuffer<float>& input, int block = 256)
+{
+    std::vector<std::vector<float>> out (2);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos + block <= input.getNumSamples(); pos += block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, pos, block);
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);
+    }
+    return out;
+}
+
+double rms (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float v : x)
+        sum += (double) v * v;
+    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
+}
+} // namespace
+
+// A project saved with an impulse response whose file has since gone (moved away, or
+// a folder of another machine): everything else is restored, the path is kept, and the
+// chain sounds exactly as with no impulse response.
+TEST (IrLoaderInProcessor, AStateNamingAMissingFileSoundsAsWithoutOneAndKeepsTheRest)
+{
+    TempFolder folder;
+    const std::string path = folder.write ("room.wav", makeWavOf (decaying (1500, 0.8, 3), 1, 48000));
+    const auto pathText = juce::String::fromUTF8 (path.c_str());
+
+    juce::MemoryBlock withFile, withoutFile;
+    std::vector<float> savedValues;
+    {
+        TornavelLurioAudioProcessor saved;
+        saved.setPlayConfigDetails (2, 2, 48000.0, 256);
+        saved.prepareToPlay (48000.0, 256);
+        saved.parameter (param::ampGain).setValueNotifyingHost (0.33333f);
+        saved.parameter (param::outputVol).setValueNotifyingHost (0.4f);
+        saved.setIrFilePath (pathText);
+        saved.getStateInformation (withFile);
+        saved.setIrFilePath ({});
+        saved.getStateInformation (withoutFile);
+        for (int i = 0; i < numHostParameters; ++i)
+            savedValues.push_back (saved.parameter (i).getValue());
+    }
+    ASSERT_TRUE (juce::File (pathText).deleteFile());
+
+    const auto input = notes (48000);
+    for (const bool restoreFirst : { true, false })
+    {
+        SCOPED_TRACE (restoreFirst ? "state restored before prepareToPlay" : "state restored while prepared");
+        const auto run = [&] (TornavelLurioAudioProcessor& p, const juce::MemoryBlock& state) {
+            restoreAndPrepare (p, state, restoreFirst, 2);
+            return play (p, input);
+        };
+        TornavelLurioAudioProcessor missing, none;
+        const auto heard = run (missing, withFile);
+        const auto reference = run (none, withoutFile);
+
+        EXPECT_EQ (missing.getTextParameter (0), pathText) << "the path stays as stored";
+        for (int i = 0; i < numHostParameters; ++i)
+            EXPECT_EQ (missing.parameter (i).getValue(), savedValues[(size_t) i]) << missing.getParameterInfoName (i);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_GT (rms (heard[ch]), 0.01) << "the chain must not fall silent";
+            EXPECT_EQ (heard[ch], reference[ch]) << "channel " << ch;
+        }
+
+        // Saved again, the state still names the file.
+        juce::MemoryBlock again;
+        missing.getStateInformation (again);
+        const auto document = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
+        ASSERT_NE (document, nullptr);
+        EXPECT_TRUE (document->toString().contains (pathText));
+    }
+}
+
+// Choosing a file that cannot be used while another plays sounds exactly like the
+// unload button: the old response fades out and the signal passes on.
+TEST (IrLoaderInProcessor, AnUnusableFileWhileAnotherPlaysSoundsLikeTheUnloadButton)
+{
+    TempFolder folder;
+    const auto good = juce::String::fromUTF8 (folder.write ("room.wav", makeWavOf (decaying (1500, 0.8, 4), 1, 48000)).c_str());
+    const auto gone = juce::String::fromUTF8 ((folder.path() / "gone.wav").string().c_str());
+
+    TornavelLurioAudioProcessor refused, unloaded;
+    for (auto* p : { &refused, &unloaded })
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, 256);
+        p->prepareToPlay (48000.0, 256);
+        isolateTheImpulseResponseStage (*p);
+        p->setIrFilePath (good);
+    }
+    const auto input = notes (24000);
+    EXPECT_EQ (play (refused, input), play (unloaded, input));
+
+    refused.setIrFilePath (gone);
+    unloaded.setIrFilePath ({});
+    const auto a = play (refused, input);
+    const auto b = play (unloaded, input);
+    EXPECT_EQ (a, b);
+    EXPECT_GT (rms (a[0]), 0.01);
+    // After the fade the stage passes the input untouched.
+    for (size_t i = 12000; i < a[0].size(); ++i)
+        ASSERT_NEAR (a[0][i], input.getSample (0, (int) i), 2.0e-5f) << i;
 }

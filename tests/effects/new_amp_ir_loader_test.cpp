@@ -243,19 +243,31 @@ TEST_F (LoaderTest, ANewPathWhileOnReplacesTheResponseWithoutAFade)
     EXPECT_EQ (loader.getFade().getState(), BypassState::On);
 }
 
-TEST_F (LoaderTest, AnUnusablePathGivesSilenceAndKeepsTheChannelCount)
+namespace
 {
-    prepare (48000.0f, file (interleave (decaying (500, 0.9, 4), decaying (500, 0.8, 5)), 2, 48000));
-    ASSERT_EQ (loader.getNumIrChannels(), 2);
-
-    const struct
+// A sine on the left, another on the right: what the stage passes on must be exactly this.
+void fillInput (std::vector<float>& l, std::vector<float>& r, size_t offset)
+{
+    for (size_t i = 0; i < l.size(); ++i)
     {
-        const char* what;
-        std::string path;
-        IrLoadResult result;
-        WavResult read;
-    } cases[] = {
+        l[i] = (float) std::sin (0.031 * (double) (offset + i));
+        r[i] = 0.5f * (float) std::sin (0.017 * (double) (offset + i));
+    }
+}
+
+struct UnusableCase
+{
+    const char* what;
+    std::string path;
+    IrLoadResult result;
+    WavResult read;
+};
+
+std::vector<UnusableCase> unusableCases (const TempFolder& folder)
+{
+    return {
         { "a missing file", (folder.path() / "missing.wav").string(), IrLoadResult::unreadableFile, WavResult::cannotOpen },
+        { "a folder of another machine", "/no/such/folder/room.wav", IrLoadResult::unreadableFile, WavResult::cannotOpen },
         { "a folder", folder.path().string(), IrLoadResult::unreadableFile, WavResult::notRegularFile },
         { "not a WAV file", folder.write ("text.wav", Bytes { 'h', 'e', 'l', 'l', 'o' }), IrLoadResult::unreadableFile,
           WavResult::notRiffWave },
@@ -266,23 +278,104 @@ TEST_F (LoaderTest, AnUnusablePathGivesSilenceAndKeepsTheChannelCount)
              return makeWav (s);
          }()),
           IrLoadResult::unreadableFile, WavResult::unsupportedBitDepth },
+        { "samples far beyond full scale", folder.write ("huge.wav", makeWavOf ({ 1.0e7, 0.5 }, 1, 48000)), IrLoadResult::samplesOutOfRange, WavResult::ok },
     };
-    for (const auto& c : cases)
+}
+} // namespace
+
+// A file that cannot be used while one plays: the old response fades out exactly as
+// when the path is cleared (the unload button), then the block passes untouched. The
+// path stays as set and the channel count of the last good load is kept.
+TEST_F (LoaderTest, AnUnusableFileFadesOutLikeClearingThePathThenPasses)
+{
+    const std::string good = file (interleave (decaying (500, 0.9, 4), decaying (500, 0.8, 5)), 2, 48000);
+    for (const auto& c : unusableCases (folder))
     {
         SCOPED_TRACE (c.what);
+        prepare (48000.0f, good);
+        NewAmpIRLoader cleared; // the same, for the unload button
+        cleared.setSampleRate (48000.0f);
+        cleared.setBlockSize (blockSize, true);
+        cleared.prepare();
+        cleared.setTextParameter (0, utf8 (good));
+        cleared.applyAllParameters();
+        ASSERT_EQ (loader.getNumIrChannels(), 2);
+        EXPECT_FALSE (loader.isFileRefused());
+
+        std::vector<float> l ((size_t) blockSize), r ((size_t) blockSize), l2, r2;
+        size_t position = 0;
+        const auto runBoth = [&] (int blocks) {
+            bool same = true;
+            for (int b = 0; b < blocks; ++b, position += l.size())
+            {
+                fillInput (l, r, position);
+                l2 = l, r2 = r;
+                loader.processStereo (l.data(), r.data(), blockSize);
+                cleared.processStereo (l2.data(), r2.data(), blockSize);
+                same = same && l == l2 && r == r2;
+            }
+            return same;
+        };
+        runBoth (4);
+
         commitPath (c.path);
+        cleared.setTextParameter (0, {});
+        cleared.commitTextParameter (0);
         EXPECT_EQ (loader.getLastLoadResult(), c.result);
         EXPECT_EQ (loader.getLastReadResult(), c.read);
+        EXPECT_TRUE (loader.isFileRefused());
+        EXPECT_FALSE (loader.getFade().isSwitchOn());
+        EXPECT_EQ (loader.getTextParameter (0), utf8 (c.path));
         EXPECT_EQ (loader.getNumIrChannels(), 2);
-        EXPECT_TRUE (loader.getFade().isSwitchOn());
-        std::vector<float> l (1024, 0.5f), r (1024, -0.5f);
-        runStereo (l, r);
-        for (size_t i = 0; i < l.size(); ++i)
-        {
-            ASSERT_EQ (l[i], 0.0f) << i;
-            ASSERT_EQ (r[i], 0.0f) << i;
-        }
+
+        EXPECT_TRUE (runBoth (12)) << "the fade differs from the unload button's";
+        EXPECT_EQ (loader.getFade().getState(), BypassState::Off);
+        std::vector<float> expectedL ((size_t) blockSize), expectedR ((size_t) blockSize);
+        fillInput (expectedL, expectedR, position);
+        runBoth (1);
+        EXPECT_EQ (l, expectedL);
+        EXPECT_EQ (r, expectedR);
     }
+}
+
+// A stored state (applyAllParameters) naming a file that cannot be used sounds as if
+// no file were set, from the first sample; the file coming back is heard as soon as
+// the path is committed again.
+TEST_F (LoaderTest, AStateNamingAnUnusableFilePassesTheSignalFromTheStart)
+{
+    for (const auto& c : unusableCases (folder))
+    {
+        SCOPED_TRACE (c.what);
+        prepare (48000.0f, file ({ 1.0 }, 1, 48000));
+        runMono (std::vector<float> (300, 0.25f));
+        applyAll (c.path, false);
+        EXPECT_EQ (loader.getLastLoadResult(), c.result);
+        EXPECT_TRUE (loader.isFileRefused());
+        const std::vector<float> x (1000, 0.25f);
+        EXPECT_EQ (runMono (x), x);
+        EXPECT_EQ (loader.getFade().getState(), BypassState::Off);
+        std::vector<float> l (700, 0.5f), r (700, -0.5f);
+        runStereo (l, r);
+        EXPECT_EQ (l, std::vector<float> (700, 0.5f));
+        EXPECT_EQ (r, std::vector<float> (700, -0.5f));
+    }
+
+    // The missing file appears: committing the same path again fades it in.
+    const std::string later = (folder.path() / "later.wav").string();
+    applyAll (later, false);
+    EXPECT_TRUE (loader.isFileRefused());
+    folder.write ("later.wav", makeWavOf ({ -1.0 }, 1, 48000));
+    commitPath (later);
+    EXPECT_FALSE (loader.isFileRefused());
+    EXPECT_EQ (loader.getFade().getState(), BypassState::Off) << "taken at the next block";
+    const auto y = runMono (std::vector<float> (4096, 1.0f));
+    EXPECT_EQ (y[0], 1.0f);
+    EXPECT_NEAR (y[4000], -0.2f, 1.0e-6f);
+    EXPECT_EQ (loader.getFade().getState(), BypassState::On);
+
+    // Clearing the path: nothing refused any more.
+    commitPath ("");
+    EXPECT_FALSE (loader.isFileRefused());
 }
 
 TEST_F (LoaderTest, AFileIsLoadedAgainResampledForANewRate)
@@ -349,8 +442,9 @@ TEST_F (LoaderTest, APathTooLongForTheStoreIsRefusedNeverCut)
 
     commitPath (exact + ".wav");
     EXPECT_EQ (loader.getLastLoadResult(), IrLoadResult::pathTooLong);
-    EXPECT_TRUE (loader.getFade().isSwitchOn());
-    EXPECT_EQ (runMono (std::vector<float> (512, 1.0f)), std::vector<float> (512, 0.0f));
+    EXPECT_TRUE (loader.isFileRefused());
+    EXPECT_FALSE (loader.getFade().isSwitchOn()) << "passed over like a missing file";
+    EXPECT_EQ (runMono (std::vector<float> (4096, 1.0f)).back(), 1.0f);
 
     // Multi-byte characters count as their UTF-8 bytes: 130 two-byte letters fit,
     // 131 do not.

@@ -4,7 +4,8 @@
 //
 // Seeds: when the first corpus folder given on the command line is empty, valid
 // files of every supported format are written into it first (mono and stereo,
-// 16/24/32-bit integer, 32-bit float, with extra chunks before the data).
+// 16/24/32-bit integer, 32-bit float, plain and extensible, with extra chunks before
+// the format and the data, odd-sized chunks, and fewer valid bits than the container).
 
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,19 @@ void writeSeeds (const std::filesystem::path& folder)
             s.chunksAfterFormat = makeChunk ("fact", Bytes { 8, 0, 0, 0 });
             s.chunksBeforeData = listChunk();
             write (makeWav (s));
+
+            // The extensible format, with a LIST chunk whose text holds the chunk tags
+            // before the format and an odd-sized chunk before the data.
+            s.extensible = true;
+            s.channelMask = channels == 2 ? 3 : 4;
+            s.chunksBeforeFormat = infoListChunk ({ { "ICMT", "fmt data" } });
+            s.chunksBeforeData = makeChunk ("bext", Bytes { 'd', 'a', 't' });
+            write (makeWav (s));
+            if (tag == 1 && bits > 16)
+            {
+                s.validBits = bits - 4;
+                write (makeWav (s));
+            }
         }
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include "editor/TornavelLurioAudioProcessorEditor.h"
 
 #include "editor/actions/EditorMessages.h"
+#include "editor/dialogs/BrevinIrBrowser.h"
 #include "editor/menus/BrevinIrMenu.h"
+#include "editor/panel/PanelRows.h"
 #include "processor/PluginProcessor.h"
 
 namespace lurio
@@ -12,23 +14,30 @@ namespace lurio
 
 void TornavelLurioAudioProcessorEditor::loadIrFromMenu()
 {
-    const auto path = getIrMenu().getFullPath();
+    auto& menu = getIrMenu();
+    const auto path = menu.getFullPath();
 
-    const char* refusal = nullptr;
+    juce::String refusal;
     if (path.length() >= messages::maxIrPathLength)
         refusal = messages::irPathTooLong;
-    else if (! isSupportedWavFile (path))
+    else if (path.isEmpty())
         refusal = messages::unrecognisedWav;
+    else if (! isSupportedWavFile (path))
+        refusal = panel.get<BrevinIrBrowser> (panel::row::irBrowser).getRefusalMessage();
 
-    if (refusal != nullptr)
+    if (refusal.isNotEmpty())
     {
-        // Nothing is loaded. The menu keeps the refused file, so that the next step
-        // moves on past it.
+        // Nothing is loaded: the box shows what plays on, and the next step moves on
+        // past the refused file.
         showAlert (refusal, messages::okOnly, messages::warningStyle);
+        menu.showPlayingAfterRefusal (audioProcessor.getTextParameter (0));
+        showIrLoadState();
         return;
     }
 
     audioProcessor.setTextParameter (0, path);
+    menu.setCurrentIrFile (path);
+    showIrLoadState();
     suppressIrRefresh = true; // the menu shows it already
     auto& flags = audioProcessor.guiFlags();
     GuiFlags::raise (flags.guiRefreshNeeded);
@@ -40,10 +49,7 @@ void TornavelLurioAudioProcessorEditor::stepIr (int delta)
     auto& menu = getIrMenu();
     if (menu.getFullPath().isEmpty())
         return;
-    if (delta < 0)
-        menu.selectPrevious();
-    else
-        menu.selectNext();
+    menu.step (delta);
     loadIrFromMenu();
 }
 
@@ -58,6 +64,11 @@ void TornavelLurioAudioProcessorEditor::unloadIr()
     auto& flags = audioProcessor.guiFlags();
     GuiFlags::raise (flags.guiRefreshNeeded);
     GuiFlags::raise (flags.irPathChanged);
+}
+
+void TornavelLurioAudioProcessorEditor::showIrLoadState()
+{
+    getIrMenu().setShownFileUnusable (audioProcessor.irLoader.isFileRefused());
 }
 
 } // namespace lurio

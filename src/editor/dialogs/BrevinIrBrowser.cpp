@@ -57,6 +57,20 @@ bool BrevinIrBrowser::isSupportedWavFile (const juce::String& path)
     return reader.checkFile (path.toRawUTF8());
 }
 
+juce::String BrevinIrBrowser::getRefusalMessage() const
+{
+    switch (reader.getLastResult())
+    {
+        // What the reader did not understand of the extensible format, in its words.
+        case WavResult::badExtensibleFormat:
+        case WavResult::unsupportedSubFormat:
+        case WavResult::badValidBits:
+            return dialogmessages::irUnrecognisedBecause (juce::String (reader.explainLastResult()));
+        default:
+            return dialogmessages::irUnrecognised;
+    }
+}
+
 void BrevinIrBrowser::loadIr()
 {
     if (irMenu == nullptr || processor == nullptr || getBrowser() == nullptr)
@@ -78,13 +92,14 @@ void BrevinIrBrowser::loadIr()
 
     if (! isSupportedWavFile (path))
     {
-        alert_.setMessage (dialogmessages::irUnrecognised);
+        alert_.setMessage (getRefusalMessage());
         alert_.show (1, 1);
         return;
     }
 
     processor->setIrFilePath (path);
     irMenu->setCurrentIrFile (path);
+    irMenu->setShownFileUnusable (processor->irLoader.isFileRefused());
     if (loadedFlag != nullptr)
     {
         *loadedFlag = true;

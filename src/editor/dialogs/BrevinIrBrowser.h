@@ -2,7 +2,8 @@
 
 // The impulse-response chooser: opens one file, checks it and hands it to the
 // processor and the impulse-response menu. Refusals each have their own message: a
-// path of 260 characters or more, and a file whose WAV header the reader refuses. A
+// path of 260 characters or more, and a file whose WAV header the reader refuses
+// (naming what it did not understand of the extensible format). A
 // missing file or one whose name does not end in "wav" is passed over silently. After a
 // refusal the chooser stays open for another choice.
 
@@ -38,6 +39,9 @@ public:
     void loadIr();
     // The WAV reader's header check.
     bool isSupportedWavFile (const juce::String& path);
+    // The message for the file the last check refused: the plain sentence, naming what
+    // was not understood where the reader says so.
+    juce::String getRefusalMessage() const;
 
     BrevinAlertComponent& getMessageBox() noexcept { return alert_; }
 

@@ -13,6 +13,11 @@ inline constexpr const char* folderNotCreated = "Couldn't create the folder! Try
 
 inline constexpr const char* irPathTooLong = "The Impulse Response file path is too long, it won't be loaded.";
 inline constexpr const char* irUnrecognised = "Unrecognised *.wav format. Please use another file.";
+// The same, naming what was not understood ("the extensible format's sub-format ...").
+inline juce::String irUnrecognisedBecause (const juce::String& what)
+{
+    return "Unrecognised *.wav format: " + what + ". Please use another file.";
+}
 
 inline constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?";
 inline constexpr const char* presetNotSaved = "Couldn't save the preset! Check the folder and try again.";

@@ -12,6 +12,48 @@ BrevinIrMenu::BrevinIrMenu (const juce::String& componentName)
 
 void BrevinIrMenu::setCurrentIrFile (const juce::String& fullPath)
 {
+    refusedStep = {};
+    showFile (fullPath);
+}
+
+void BrevinIrMenu::showPlayingAfterRefusal (const juce::String& playingPath)
+{
+    const auto refused = getCurrentFileAsFile();
+    showFile (playingPath);
+    refusedStep = refused != juce::File() ? refused.getFullPathName() : juce::String();
+}
+
+void BrevinIrMenu::step (int delta)
+{
+    // The refused file's place in a fresh listing (when it is still listed).
+    if (refusedStep.isNotEmpty())
+        selectStoredName (refusedStep);
+    refusedStep = {};
+    if (delta < 0)
+        selectPrevious();
+    else
+        selectNext();
+}
+
+void BrevinIrMenu::menuChoiceApplied()
+{
+    // A choice refused while the listeners were told: the base class has put its name
+    // up again since.
+    if (refusedStep.isNotEmpty())
+        showFile (shownPath);
+}
+
+void BrevinIrMenu::setShownFileUnusable (bool unusable)
+{
+    if (unusable == shownFileUnusable)
+        return;
+    shownFileUnusable = unusable;
+    applyTextColour();
+}
+
+void BrevinIrMenu::showFile (const juce::String& fullPath)
+{
+    shownPath = fullPath;
     if (fullPath.isEmpty())
     {
         setRootFolder ({});
@@ -51,6 +93,8 @@ void BrevinIrMenu::applyTextColour()
             setColour (juce::Label::textColourId, juce::Colour (missingColour));
             break;
         case Shown::listedFile:
+            setColour (juce::Label::textColourId, juce::Colour (shownFileUnusable ? missingColour : foundColour));
+            break;
         case Shown::nothing:
             setColour (juce::Label::textColourId, juce::Colour (foundColour));
             break;

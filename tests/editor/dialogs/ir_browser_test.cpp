@@ -1,5 +1,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 
+#include "dsp/WavTestFiles.h"
+
 #include "editor/dialogs/BrevinIrBrowser.h"
 #include "editor/dialogs/DialogMessages.h"
 #include "editor/files/EditorFolders.h"
@@ -13,6 +15,9 @@ namespace
 {
 const juce::String tooLong ("The Impulse Response file path is too long, it won't be loaded.");
 const juce::String unrecognised ("Unrecognised *.wav format. Please use another file.");
+const juce::String unknownSubFormat ("Unrecognised *.wav format: the extensible format's sub-format "
+                                     "{00000002-0000-0010-8000-00AA00389B71} is neither PCM nor IEEE float. "
+                                     "Please use another file.");
 
 class IrBrowserTest : public ::testing::Test
 {
@@ -51,6 +56,8 @@ enum class Content
 {
     goodWav,
     eightBitWav,
+    extensible24Bit,
+    unknownSubFormat,
     text,
     none,
     folder
@@ -75,6 +82,8 @@ const Choice choices[] = {
     { "upper-case extension", 0, 0, "/Room.WAV", Content::goodWav, true, nullptr },
     { "header refused", 0, 0, "/Eight.wav", Content::eightBitWav, false, &unrecognised },
     { "not a wav at all", 0, 0, "/Text.wav", Content::text, false, &unrecognised },
+    { "24 bits in the extensible format", 0, 0, "/Wide.wav", Content::extensible24Bit, true, nullptr },
+    { "an unknown extensible sub-format", 0, 0, "/Adpcm.wav", Content::unknownSubFormat, false, &unknownSubFormat },
     { "another extension", 0, 0, "/Good.aif", Content::goodWav, false, nullptr },
     { "missing file", 0, 0, "/Gone.wav", Content::none, false, nullptr },
     { "a folder", 0, 0, "/Folder.wav", Content::folder, false, nullptr },
@@ -90,6 +99,19 @@ juce::File makeChoice (const juce::File& base, const Choice& c)
         case Content::goodWav: writeWav (file); break;
         case Content::eightBitWav: writeWav (file, 8); break;
         case Content::text: file.replaceWithText ("RIFF? no."); break;
+        case Content::extensible24Bit:
+        case Content::unknownSubFormat:
+        {
+            lurio::testing::WavSpec spec;
+            spec.extensible = true;
+            spec.bitsPerSample = 24;
+            if (c.content == Content::unknownSubFormat)
+                spec.subFormat = lurio::testing::subFormatGuid (2);
+            spec.data = lurio::testing::encodeSamples ({ 0.5, -0.5 }, 24, 1);
+            const auto bytes = lurio::testing::makeWav (spec);
+            file.replaceWithData (bytes.data(), bytes.size());
+            break;
+        }
         case Content::folder: file.createDirectory(); break;
         case Content::none: break;
     }
