@@ -233,9 +233,10 @@ private:
     {
         settingsChanged.drain ([this] (int) { pushSettingsToStages(); });
         requests.drain ([this] (int kind) { act (kind); });
-        // What the timer's tick would do, at once: no deadline offline.
+        // What the timer's tick would do, at once (no deadline offline): as soon as the
+        // fade to silence has ended, or at once when the model was off.
         if (renderingOffline.load (std::memory_order_relaxed)
-            && oversamplingReady.exchange (false, std::memory_order_relaxed))
+            && (bypassState == AmpBypassState::silent || oversamplingReady.load (std::memory_order_relaxed)))
             finishOversamplingChange();
     }
 

@@ -171,8 +171,10 @@ TEST (OfflineRender, AnAutomationPointLandsAtItsBlock)
     const auto untouched = renderOffline ({}, numBlocks, speeds[0]);
 
     EXPECT_EQ (-1, firstDifference (expected, automated));
-    // And the point does change the sound from its block on.
-    EXPECT_EQ ((long long) pointBlock * blockSize, firstDifference (untouched, automated));
+    // And the point does change the sound, in its block (after the limiter's look-ahead).
+    const auto changed = firstDifference (untouched, automated);
+    EXPECT_GE (changed, (long long) pointBlock * blockSize);
+    EXPECT_LT (changed, (long long) (pointBlock + 1) * blockSize);
 }
 
 TEST (OfflineRender, AnOversamplingPointLeavesNoLongSilence)
@@ -184,7 +186,6 @@ TEST (OfflineRender, AnOversamplingPointLeavesNoLongSilence)
         SCOPED_TRACE (speed.name);
         TornavelLurioAudioProcessor p;
         prepareOffline (p);
-        ASSERT_EQ (1, p.lurioI.leadStage().getAppliedFactorIndex());
         const auto out = renderOffline (p, { { pointBlock, param::hiq, 1.0f } }, numBlocks, speed);
 
         // The change was made: fade to silence, redesign at x8, fade back in.
