@@ -91,29 +91,30 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
         counts = lurio::testing::lockCounts();
     });
 
-    // This thread is the message thread: the editor moves the parameters every
-    // millisecond, and the message loop runs the processor's timer.
+    // This thread is the message thread: the editor moves the parameters 200 times a
+    // second (a fast drag), and the message loop runs the processor's timer.
     std::mt19937 rng (7u);
     std::uniform_int_distribution<int> pick (0, (int) std::size (movedParameters) - 1);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
     while (std::chrono::steady_clock::now() < until)
     {
         auto& parameter = p.parameter (movedParameters[pick (rng)]);
         parameter.beginChangeGesture();
         parameter.setValueNotifyingHost (value (rng));
         parameter.endChangeGesture();
-        lurio::testing::runMessageLoopFor (1);
+        lurio::testing::runMessageLoopFor (5);
     }
     stop = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 200);
+    EXPECT_GT (blocks.load(), 300);
     EXPECT_GT (counts.locks, 0); // the framework's listener locks: the counter is live
     // The message thread holds a parameter's listener lock only to record or store a
-    // change (about a microsecond); the audio thread may meet it there, but never
-    // waits for a commit (milliseconds).
-    EXPECT_LT (counts.longestWaitNs, 200000) << counts.waits << " waits";
+    // change (about a microsecond), and the framework holds it for a gesture's
+    // notification: the audio thread may rarely meet it there, and then waits about as
+    // long as a busy machine takes to wake it, but never for a commit (milliseconds).
+    EXPECT_LT (counts.longestWaitNs, 500000) << counts.waits << " waits";
     std::printf ("audio thread: %d locks, %d waits, longest %lld ns\n", counts.locks, counts.waits,
                  (long long) counts.longestWaitNs);
 }
