@@ -18,12 +18,6 @@ using namespace lurio;
 
 namespace
 {
-void skipWithoutCounter()
-{
-    if (! lurio::testing::lockCounterInstalled())
-        GTEST_SKIP() << "the lock counter needs a build without a sanitizer run-time";
-}
-
 // Parameters whose commits do real work: cabinet rebuilds, a stomp's pre-roll, an
 // amplifier's redesign.
 const int movedParameters[] = { param::cabType1, param::micType1, param::micAngle1, param::cabType2,
@@ -32,7 +26,8 @@ const int movedParameters[] = { param::cabType1, param::micType1, param::micAngl
 
 TEST (AudioThreadWaits, TheListenerTakesNoLockOnTheAudioThread)
 {
-    skipWithoutCounter();
+    if (! lurio::testing::lockCounterInstalled())
+        GTEST_SKIP() << "the lock counter needs a build without a sanitizer run-time";
     TornavelLurioAudioProcessor p;
     p.setPlayConfigDetails (2, 2, 48000.0, 128);
     p.prepareToPlay (48000.0, 128);
@@ -53,9 +48,10 @@ TEST (AudioThreadWaits, TheListenerTakesNoLockOnTheAudioThread)
     EXPECT_TRUE (p.hasDeferredParameterChanges());
 }
 
+// Under a sanitizer the threads still run (the thread sanitizer watches them); only
+// the counting is left out.
 TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
 {
-    skipWithoutCounter();
     TornavelLurioAudioProcessor p;
     p.parameter (param::fxOn).setValueNotifyingHost (1.0f);
     p.setPlayConfigDetails (2, 2, 48000.0, 128);
@@ -109,6 +105,8 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     audio.join();
 
     EXPECT_GT (blocks.load(), 300);
+    if (! lurio::testing::lockCounterInstalled())
+        return;
     EXPECT_GT (counts.locks, 0); // the framework's listener locks: the counter is live
     // The message thread holds a parameter's listener lock only to record or store a
     // change (about a microsecond), and the framework holds it for a gesture's
