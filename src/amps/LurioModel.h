@@ -5,7 +5,9 @@
 //
 // Threads (docs/threads.md): everything that touches the stages or the fade state is
 // a request the audio thread carries out at the start of its next block; the 10 ms
-// timer (message thread) is started and stopped only on the control side.
+// timer (message thread) is started and stopped only on the control side. Rendering
+// offline, the block that follows the fade to silence ends the oversampling change
+// itself: the timer's moment has nothing to do with the audio's there.
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +136,9 @@ public:
 
     void applyAllParameters() override { requests.post (requestApplyAll); }
 
+    // Whether the host renders offline; the processor tells every block.
+    void setOfflineRendering (bool offline) noexcept { renderingOffline.store (offline, std::memory_order_relaxed); }
+
     void processMono (float* samples, int n) override { processBlock (samples, nullptr, n); }
     void processStereo (float* left, float* right, int n) override { processBlock (left, right, n); }
 
@@ -195,6 +200,9 @@ private:
     void timerCallback() override
     {
         const std::lock_guard<std::mutex> lock (timerMutex);
+        // Offline the blocks end the change; the timer waits for real time to come back.
+        if (renderingOffline.load (std::memory_order_relaxed))
+            return;
         if (! oversamplingReady.exchange (false, std::memory_order_relaxed))
             return;
         requests.post (requestFinishOversampling);
@@ -225,6 +233,11 @@ private:
     {
         settingsChanged.drain ([this] (int) { pushSettingsToStages(); });
         requests.drain ([this] (int kind) { act (kind); });
+        // What the timer's tick would do, at once (no deadline offline): as soon as the
+        // fade to silence has ended, or at once when the model was off.
+        if (renderingOffline.load (std::memory_order_relaxed)
+            && (bypassState == AmpBypassState::silent || oversamplingReady.load (std::memory_order_relaxed)))
+            finishOversamplingChange();
     }
 
     int bandFadeLength() const noexcept { return rampLengthForRate (sampleRate); }
@@ -469,6 +482,7 @@ private:
     RequestSet<1, RequestOrder::kind> settingsChanged;
     RequestSet<numRequests> requests;
     std::atomic<bool> oversamplingReady { false };
+    std::atomic<bool> renderingOffline { false };
     std::mutex timerMutex; // control side only: commits of the factor and the timer's ticks
 
     // Audio side.

@@ -22,6 +22,8 @@
 // Threads (docs/threads.md): short work is a request taken at the start of the next
 // block; long work (redesign and pre-roll) runs on the control thread under an
 // AudioSideClaim, while blocks pass their input untouched (zeros while Silent).
+// Rendering offline, the timer's work is done at the start of the next block instead:
+// there is no deadline there, and the timer's moment has nothing to do with the audio's.
 
 #include <algorithm>
 #include <atomic>
@@ -191,6 +193,9 @@ public:
         });
     }
 
+    // Whether the host renders offline; the processor tells every block.
+    void setOfflineRendering (bool offline) noexcept { renderingOffline.store (offline, std::memory_order_relaxed); }
+
     //==========================================================================
     // Blocks (audio thread), in place.
 
@@ -285,31 +290,52 @@ private:
 
     // Message thread, every 10 ms while running: finishes an oversampling change whose
     // fade to silence has ended, else pre-rolls a circuit cleared by a fade-out.
+    // Offline the blocks do it; the timer waits for real time to come back.
     void timerCallback() override
     {
-        if (oversamplingReady.exchange (false, std::memory_order_acq_rel))
-        {
-            runOwned ([this] {
-                reprimeRequested.store (false, std::memory_order_relaxed);
-                applyFactorOwned();
-            });
-        }
-        else if (reprimeRequested.load (std::memory_order_acquire))
-        {
-            runOwned ([this] {
-                preRollOwned();
-                reprimeRequested.store (false, std::memory_order_relaxed);
-            });
-        }
-        else
-        {
+        if (renderingOffline.load (std::memory_order_relaxed))
             return;
-        }
+        const auto work = takeDueWork();
+        if (work == DueWork::none)
+            return;
+        runOwned ([this, work] { doDueWork (work); });
 
         stopTimer();
         // Raised again while we worked (a new commit): serve it on a later tick.
         if (oversamplingReady.load (std::memory_order_acquire) || reprimeRequested.load (std::memory_order_acquire))
             startTimer (timerIntervalMs);
+    }
+
+    enum class DueWork
+    {
+        none,
+        factor,
+        preRoll
+    };
+
+    // The timer's work that is due: the end of an oversampling change first.
+    DueWork takeDueWork() noexcept
+    {
+        if (oversamplingReady.exchange (false, std::memory_order_acq_rel))
+            return DueWork::factor;
+        if (reprimeRequested.load (std::memory_order_acquire))
+            return DueWork::preRoll;
+        return DueWork::none;
+    }
+
+    // Owner side.
+    void doDueWork (DueWork work)
+    {
+        if (work == DueWork::factor)
+        {
+            reprimeRequested.store (false, std::memory_order_relaxed);
+            applyFactorOwned();
+        }
+        else if (work == DueWork::preRoll)
+        {
+            preRollOwned();
+            reprimeRequested.store (false, std::memory_order_relaxed);
+        }
     }
 
     //==========================================================================
@@ -418,6 +444,8 @@ private:
             return;
         }
         takeRequests();
+        if (renderingOffline.load (std::memory_order_relaxed))
+            doDueWork (takeDueWork());
         runBlock (left, right, numSamples);
         publishState();
         claim.leave();
@@ -515,6 +543,7 @@ private:
     std::atomic<bool> reprimeRequested { false };
     std::atomic<bool> hasProcessed { false };
     std::atomic<int> publishedState { (int) StompBypassState::Off };
+    std::atomic<bool> renderingOffline { false };
 
     // Owner side.
     StompBypassState bypassState = StompBypassState::Off;

@@ -20,6 +20,9 @@ TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
     currentTexts[0] = {};
 
     initialiseProgramTable();
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        if (messageManager->isThisTheMessageThread())
+            messageThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     startTimer (10);
 }
 

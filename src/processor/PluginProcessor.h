@@ -122,12 +122,19 @@ public:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    // Stores the change (program table, refresh flag, the modules' settings) and
+    // commits it.
     void dispatchParameterChange (int index, float value);
-    // Dispatches the changes that arrived on the audio thread (host automation, which
-    // a plug-in wrapper may deliver there). Runs on the message thread's timer;
-    // callable directly where no message loop runs.
+    // Dispatches what the listener left waiting: the changes that arrived on the audio
+    // thread (host automation, which a plug-in wrapper may deliver there) or found the
+    // control lock taken, and the commits of changes stored on a control thread while
+    // another thread runs the blocks. Runs on the message thread's timer (offline, at
+    // the next block); callable directly where no message loop runs.
     void dispatchDeferredParameterChanges();
-    bool hasDeferredParameterChanges() const noexcept { return deferredChanges.hasPending(); }
+    bool hasDeferredParameterChanges() const noexcept
+    {
+        return deferredChanges.hasPending() || pendingCommits.hasPending();
+    }
     void commitParameterChange (int index);
     void commitStompParameter (int moduleIndex);
     void commitAmpParameter (int moduleIndex);
@@ -218,6 +225,9 @@ private:
     float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
     int choiceIndex (int index) const noexcept;
     bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
+    // Start of a block: tells the models whether the host renders offline, and then
+    // dispatches at once what the real-time path leaves to the timer.
+    void prepareBlockBoundary();
     ModelCrossfade& crossfadeOf (ModuleRole family) noexcept { return family == ModuleRole::stomp ? stompCrossfade : ampCrossfade; }
     void commitModelParameter (ModuleRole family, int moduleIndex);
     void startCrossfade (ModuleRole family);
@@ -255,14 +265,24 @@ private:
     std::recursive_mutex controlMutex;
 
     // The thread that last ran processBlock: parameter changes made on it wait for the
-    // message thread.
+    // message thread. And the message thread, as last seen (the constructor, the timer):
+    // the thread question is answered from these ids, without a lock.
     std::atomic<std::thread::id> audioThread {};
+    std::atomic<std::thread::id> messageThread {};
+    bool isMessageThread (std::thread::id) const noexcept;
 
     // Parameter changes waiting for the message thread: the latest value of each, and
     // the set of those changed, dispatched in index order.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};
     RequestSet<numHostParameters, RequestOrder::kind> deferredChanges;
-    void timerCallback() override { dispatchDeferredParameterChanges(); }
+    // Changes already stored whose commits wait (see parameterValueChanged), in the
+    // order they were made.
+    RequestSet<numHostParameters> pendingCommits;
+    void storeParameterChange (int index, float value);
+    void commitParameterNow (int index);
+    void runPendingCommits();      // under controlMutex
+    void dispatchWaitingChanges(); // under controlMutex
+    void timerCallback() override;
 
     LinearRamp inputGainRamp, mixRamp, outputGainRamp;
     LatestValue<ChainJump> chainJumps; // posted under controlMutex

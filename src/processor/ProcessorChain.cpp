@@ -50,6 +50,8 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         return;
     }
 
+    prepareBlockBoundary(); // offline: the deferred work, here (ProcessorDispatch.cpp)
+
     float* left = buffer.getWritePointer (0);
     const bool stereoOut = numOut > 1;
     float* right = (numIn > 1 || stereoOut) && numChannels > 1 ? buffer.getWritePointer (1) : nullptr;

@@ -7,44 +7,125 @@
 #include <algorithm>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace lurio
 {
+
+namespace
+{
+// Models that, when rendering offline, do at the start of their next block the work
+// they otherwise leave to a message-thread timer.
+template <typename Module, typename = void>
+struct RendersOffline : std::false_type
+{
+};
+
+template <typename Module>
+struct RendersOffline<Module, std::void_t<decltype (std::declval<Module&>().setOfflineRendering (true))>> : std::true_type
+{
+};
+} // namespace
+
+bool TornavelLurioAudioProcessor::isMessageThread (std::thread::id thread) const noexcept
+{
+    // Without a message manager nothing else would ever dispatch: every thread acts at once.
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr
+           || thread == messageThread.load (std::memory_order_relaxed);
+}
 
 void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
     if (parameterIndex < 0 || parameterIndex >= (int) parameterInfos.size())
         return;
 
-    // Dispatching reaches the modules' commits, which may redesign, pre-roll or start
-    // timers: work that must not run on the audio thread, where some plug-in wrappers
-    // deliver host automation. A change on the thread that runs the audio blocks is
-    // kept here, lock-free, and dispatched by the message thread's next timer tick;
-    // every other thread (the editor's, the host's) dispatches at once, so the program
-    // table holds the value before the host's next call.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool onMessageThread = messageManager == nullptr || messageManager->isThisTheMessageThread();
-    // The framework calls this while holding the parameter's listener lock, and a
-    // program change holds the control lock while it sets parameters: never wait for
-    // the control lock here. A change that finds it taken by another thread is kept
-    // for the timer too.
-    if ((onMessageThread || std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
-        && controlMutex.try_lock())
+    // The framework calls this while holding the parameter's listener lock, and the
+    // thread that runs the blocks takes the same lock to deliver the host's automation
+    // of that parameter: nothing here may wait or take long. The thread is told by its
+    // id alone (asking the message manager takes a lock).
+    //
+    // On the thread that runs the blocks (some wrappers deliver automation there), or
+    // when the control lock is taken, the change is only recorded, and dispatched by
+    // the message thread's timer (or, rendering offline, at the next block).
+    const auto self = std::this_thread::get_id();
+    const auto blocksThread = audioThread.load (std::memory_order_relaxed);
+    if ((self == blocksThread && ! isMessageThread (self)) || ! controlMutex.try_lock())
     {
-        dispatchParameterChange (parameterIndex, newValue);
-        controlMutex.unlock();
+        deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
+        deferredChanges.post (parameterIndex);
         return;
     }
-    deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
-    deferredChanges.post (parameterIndex);
+
+    // A control thread: the program table and the modules' settings take the value at
+    // once (a save, a program change or the A/B switch right after must see it), which
+    // only stores. The commit (a redesign, a response build, a pre-roll) must not hold
+    // the listener lock while another thread may run blocks: it waits for the next
+    // dispatch (the timer, or the control operation that comes first).
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex, std::adopt_lock);
+    storeParameterChange (parameterIndex, newValue);
+    if (! areParameterCommitsEnabled())
+        return;
+    if (blocksThread == std::thread::id() || blocksThread == self)
+        commitParameterNow (parameterIndex);
+    else
+        pendingCommits.post (parameterIndex);
 }
 
 void TornavelLurioAudioProcessor::dispatchDeferredParameterChanges()
 {
     const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+    dispatchWaitingChanges();
+}
+
+void TornavelLurioAudioProcessor::runPendingCommits()
+{
+    // Committed in the order the changes were made, as if at the time.
+    pendingCommits.drain ([this] (int i) { commitParameterNow (i); });
+}
+
+void TornavelLurioAudioProcessor::dispatchWaitingChanges()
+{
+    runPendingCommits();
     deferredChanges.drain ([this] (int i) {
         dispatchParameterChange (i, deferredValues[(size_t) i].load (std::memory_order_relaxed));
     });
+}
+
+void TornavelLurioAudioProcessor::timerCallback()
+{
+    messageThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    if (isNonRealtime())
+    {
+        // Rendering offline, the changes recorded on the rendering thread wait for its
+        // next block, so that they land where the automation puts them, whatever the
+        // speed of the render; the control side's own commits still run here.
+        if (pendingCommits.hasPending())
+        {
+            const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+            runPendingCommits();
+        }
+        return;
+    }
+    if (hasDeferredParameterChanges())
+        dispatchDeferredParameterChanges();
+}
+
+void TornavelLurioAudioProcessor::prepareBlockBoundary()
+{
+    const bool offline = isNonRealtime();
+    modules.forEachSlot ([offline] (auto& slot) {
+        if constexpr (RendersOffline<typename std::decay_t<decltype (slot)>::ModuleType>::value)
+            slot.module.setOfflineRendering (offline);
+    });
+    if (! offline || ! hasDeferredParameterChanges())
+        return;
+
+    // Offline there is no deadline: what the real-time path leaves to the timer is done
+    // here, on the rendering thread, before the block. Never wait for the control lock,
+    // though: its holder may be suspending processing, which waits for this block.
+    std::unique_lock<std::recursive_mutex> lock (controlMutex, std::try_to_lock);
+    if (lock.owns_lock())
+        dispatchWaitingChanges();
 }
 
 void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float value)
@@ -52,7 +133,12 @@ void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float valu
     const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     if (index < 0 || index >= numHostParameters)
         return;
+    storeParameterChange (index, value);
+    commitParameterChange (index);
+}
 
+void TornavelLurioAudioProcessor::storeParameterChange (int index, float value)
+{
     currentChannel().values[(size_t) index] = value;
     updateRefreshForParameter (getParameterInfoName (index));
 
@@ -65,13 +151,17 @@ void TornavelLurioAudioProcessor::dispatchParameterChange (int index, float valu
                 m.setParameter (route.moduleIndex, v);
         });
     }
-
-    commitParameterChange (index);
 }
 
 void TornavelLurioAudioProcessor::commitParameterChange (int index)
 {
-    if (! areParameterCommitsEnabled() || index < 0 || index >= numHostParameters)
+    if (areParameterCommitsEnabled())
+        commitParameterNow (index);
+}
+
+void TornavelLurioAudioProcessor::commitParameterNow (int index)
+{
+    if (index < 0 || index >= numHostParameters)
         return;
 
     const auto& route = parameterRoutes()[(size_t) index];
@@ -147,6 +237,7 @@ void TornavelLurioAudioProcessor::startAmpCrossfade()
 void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
 {
     const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+    runPendingCommits(); // changes made before this one act first, as they would have at once
     const auto value = [this] (int index) { return parameterValue (index); };
 
     // 1. Processing switch and input gain: at once, no ramps. (The audio thread reads
@@ -217,6 +308,7 @@ void TornavelLurioAudioProcessor::reapplyAllParameters()
 void TornavelLurioAudioProcessor::updateCabinet()
 {
     const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+    runPendingCommits();
     cabinet.update();
     setParameterCommitsEnabled (true);
 }
@@ -240,6 +332,7 @@ void TornavelLurioAudioProcessor::setCurrentProgram (int index)
     if ((unsigned) index >= (unsigned) numPrograms)
         return;
 
+    runPendingCommits();
     currentProgram = index;
     suspendProcessing (true);
     setParameterCommitsEnabled (false);

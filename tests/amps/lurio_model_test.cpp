@@ -300,6 +300,27 @@ TEST_F (LurioModelTest, OversamplingChangeFadesToSilenceRedesignsAndFadesIn)
     EXPECT_EQ (AmpBypassState::on, model.getBypassState());
 }
 
+// Rendering offline no timer is waited for: the block after the fade to silence ends
+// the change.
+TEST_F (LurioModelTest, OfflineTheBlockAfterTheFadeToSilenceEndsTheChange)
+{
+    prepare (44100.0f);
+    model.setOfflineRendering (true);
+    model.setParameter (7, 1.0f);
+    model.commitParameter (7);
+    for (int b = 0; b < 50 && model.getBypassState() != AmpBypassState::silent; ++b)
+        run (256);
+    ASSERT_EQ (AmpBypassState::silent, model.getBypassState());
+    EXPECT_EQ (0, model.cleanStage().appliedFactor);
+
+    run (0); // the next block boundary; no tick
+    EXPECT_EQ (3, model.cleanStage().appliedFactor);
+    EXPECT_EQ (AmpBypassState::fadingInFromSilence, model.getBypassState());
+    model.tickTimerForTest(); // a timer started anyway finds nothing left to do
+    run (11100);
+    EXPECT_EQ (AmpBypassState::on, model.getBypassState());
+}
+
 TEST_F (LurioModelTest, OversamplingCommitWhileOffRedesignsOnTheFirstTick)
 {
     model.setParameter (0, 0.0f);

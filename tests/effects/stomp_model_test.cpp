@@ -391,6 +391,22 @@ TYPED_TEST (StompModelTest, TheMessageThreadTimerPreRollsShortlyAfterAFadeOut)
     EXPECT_TRUE (s.isPrimed());
 }
 
+// Rendering offline, the block after the fade-out pre-rolls the circuit itself.
+TYPED_TEST (StompModelTest, OfflineTheNextBlockPreRollsAfterAFadeOut)
+{
+    this->prepare (44100.0f, true);
+    auto& s = this->stomp;
+    s.setOfflineRendering (true);
+    this->commitSwitch (false);
+    this->runMono (std::vector<float> (512, 0.1f));
+    ASSERT_EQ (StompBypassState::Off, s.getBypassState());
+    ASSERT_TRUE (s.isReprimeRequested());
+
+    this->take(); // the next block boundary; no tick
+    EXPECT_FALSE (s.isReprimeRequested());
+    EXPECT_TRUE (s.isPrimed());
+}
+
 TYPED_TEST (StompModelTest, UpdateCommitsTheSwitchThenRedesignsFromSilence)
 {
     this->prepare (44100.0f, false);

@@ -1,4 +1,5 @@
 #include "processor/ProcessorFixture.h"
+#include <functional>
 #include <thread>
 
 using namespace lurio;
@@ -265,8 +266,8 @@ TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
     runConstant (64, 0.0f, 0.0f);
     std::thread host ([this] { set (10, 0.7f); });
     host.join();
-    // A save or a program change right after the edit must see it.
-    EXPECT_FALSE (processor.hasDeferredParameterChanges());
+    // A save or a program change right after the edit must see it (the commit waits
+    // for the timer: another thread runs the blocks).
     EXPECT_FLOAT_EQ (0.7f, processor.getProgramValue (10));
     EXPECT_FLOAT_EQ (0.7f, processor.ocStomp.getParameter (1));
 }
@@ -279,4 +280,59 @@ TEST_F (DispatchTest, StompSwitchFollowsTheParameterFromTheStart)
     EXPECT_EQ (0.0f, processor.tsStomp.getParameter (0));
     EXPECT_EQ (0.0f, processor.cbStomp.getParameter (0));
     EXPECT_EQ (0.0f, processor.ocStomp.getParameter (0));
+}
+
+TEST_F (DispatchTest, CommitsWaitOutsideTheListenerWhileAnotherThreadRunsTheBlocks)
+{
+    prepare (2, 2);
+    std::thread audio ([this] { runConstant (64, 0.0f, 0.0f); }); // the blocks run there now
+    audio.join();
+
+    // The editor, on the message thread, inside the framework's listener lock.
+    set (param::ampType, 1.0f);
+    // Stored at once: the program table and every amplifier have it.
+    EXPECT_FLOAT_EQ (1.0f, processor.getProgramValue (param::ampType));
+    set (param::ampGain, 0.9f);
+    EXPECT_FLOAT_EQ (0.9f, processor.lurioII.getParameter (2));
+    // Committed (the incoming model prepared and the crossfade started) only by the
+    // timer's dispatch, after the lock has been let go.
+    EXPECT_EQ (0, processor.getAmpCrossfade().selectedType());
+    EXPECT_TRUE (processor.hasDeferredParameterChanges());
+    processor.dispatchDeferredParameterChanges();
+    EXPECT_EQ (2, processor.getAmpCrossfade().selectedType());
+    EXPECT_FALSE (processor.hasDeferredParameterChanges());
+}
+
+TEST_F (DispatchTest, WaitingCommitsRunBeforeTheEditorsGroupedChanges)
+{
+    prepare (2, 2);
+    std::thread audio ([this] { runConstant (64, 0.0f, 0.0f); });
+    audio.join();
+
+    // A stomp type change still waiting for the timer when the editor moves a pad
+    // (commits paused, two values, then the cabinet updated) or switches A/B.
+    struct Step
+    {
+        const char* name;
+        std::function<void (TornavelLurioAudioProcessor&)> act;
+    };
+    const Step steps[] = {
+        { "pad move", [] (TornavelLurioAudioProcessor& p) {
+             p.setParameterCommitsEnabled (false);
+             p.parameter (param::micAxis1).setValueNotifyingHost (0.3f);
+             p.parameter (param::micDistance1).setValueNotifyingHost (0.6f);
+             p.updateCabinet();
+         } },
+        { "program change", [] (TornavelLurioAudioProcessor& p) { p.setCurrentProgram (p.getCurrentProgram()); } },
+    };
+    float type = 0.0f;
+    for (const auto& step : steps)
+    {
+        type = type == 0.0f ? 1.0f : 0.0f;
+        set (param::fxType, type);
+        ASSERT_TRUE (processor.hasDeferredParameterChanges()) << step.name;
+        step.act (processor);
+        EXPECT_EQ ((int) type * 2, processor.getStompCrossfade().selectedType()) << step.name;
+        EXPECT_FALSE (processor.hasDeferredParameterChanges()) << step.name;
+    }
 }

@@ -14,9 +14,11 @@
 // fixed frame; no message loop runs, so the modules' 10 ms timers are ticked by hand
 // every 10 ms of audio. Work a host or the editor does on a thread of its own (a
 // cabinet rebuild, an impulse-response load) runs on a thread that is joined before
-// the next block. In the "automation on the audio thread" cases the blocks run on a
-// thread that is not the message thread, so the processor defers the changes made
-// there, and the deferred changes are dispatched at each tick.
+// the next block; the commits of the changes it made, which the processor leaves to
+// the message thread's next timer tick, are dispatched before the next block too. In
+// the "automation on the audio thread" cases the blocks run on a thread that is not
+// the message thread, so the processor defers the changes made there, and the
+// deferred changes are dispatched at each tick.
 
 #include <algorithm>
 #include <cmath>
@@ -731,6 +733,8 @@ std::vector<float> render (const Case& k, const IrFiles& irs)
     {
         while (nextEvent < k.events.size() && (long long) std::llround (k.events[nextEvent].seconds * k.rate) <= frame)
             k.events[nextEvent++].action (c);
+        if (! k.automationOnAudioThread)
+            p.dispatchDeferredParameterChanges(); // the message thread's tick after a host thread's change
         if (frame >= nextTick)
         {
             nextTick += tickFrames;

@@ -32,7 +32,7 @@ template <int NumKinds>
 class RequestSet<NumKinds, RequestOrder::latestPost>
 {
 public:
-    static_assert (NumKinds > 0 && NumKinds <= 32, "the kinds are sorted in a small table");
+    static_assert (NumKinds > 0 && NumKinds <= 64, "the kinds are sorted in a small table");
 
     void post (int kind) noexcept
     {
@@ -47,7 +47,17 @@ public:
     // The draining thread's view: posted and not drained yet.
     bool isPending (int kind) const noexcept
     {
-        return kind >= 0 && kind < NumKinds && posted[(size_t) kind].load (std::memory_order_acquire) != taken[(size_t) kind];
+        return kind >= 0 && kind < NumKinds
+               && posted[(size_t) kind].load (std::memory_order_acquire) != taken[(size_t) kind].load (std::memory_order_relaxed);
+    }
+
+    // Any thread: some kind is posted and not drained yet.
+    bool hasPending() const noexcept
+    {
+        for (int k = 0; k < NumKinds; ++k)
+            if (posted[(size_t) k].load (std::memory_order_acquire) != taken[(size_t) k].load (std::memory_order_relaxed))
+                return true;
+        return false;
     }
 
     // Calls action (kind) for every pending kind, oldest latest post first.
@@ -63,9 +73,9 @@ public:
         for (int k = 0; k < NumKinds; ++k)
         {
             const auto ticket = posted[(size_t) k].load (std::memory_order_acquire);
-            if (ticket != taken[(size_t) k] && ticket <= limit)
+            if (ticket != taken[(size_t) k].load (std::memory_order_relaxed) && ticket <= limit)
             {
-                taken[(size_t) k] = ticket;
+                taken[(size_t) k].store (ticket, std::memory_order_relaxed);
                 due[(size_t) count++] = { ticket, k };
             }
         }
@@ -81,7 +91,7 @@ public:
 private:
     std::atomic<uint64_t> counter { 0 };
     std::array<std::atomic<uint64_t>, NumKinds> posted {};
-    std::array<uint64_t, NumKinds> taken {}; // draining thread only
+    std::array<std::atomic<uint64_t>, NumKinds> taken {}; // written by the draining thread only
 };
 
 template <int NumKinds>

@@ -1,0 +1,87 @@
+#include "processor/LockWaitCounter.h"
+
+#include "processor/AllocationCounter.h" // LURIO_SANITIZER_ALLOCATOR: a sanitizer run-time is linked
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+#if ! LURIO_SANITIZER_ALLOCATOR
+ #include <dlfcn.h>
+ #include <pthread.h>
+#endif
+
+namespace
+{
+thread_local bool countingLocks = false;
+std::atomic<int> locksCounted { 0 };
+std::atomic<int> waitsCounted { 0 };
+std::atomic<int64_t> longestWait { 0 };
+} // namespace
+
+namespace lurio::testing
+{
+void countLocksOnThisThread (bool on) noexcept { countingLocks = on; }
+
+LockCounts lockCounts() noexcept
+{
+    return { locksCounted.load(), waitsCounted.load(), longestWait.load() };
+}
+
+void resetLockCounts() noexcept
+{
+    locksCounted = 0;
+    waitsCounted = 0;
+    longestWait = 0;
+}
+
+bool lockCounterInstalled() noexcept
+{
+#if LURIO_SANITIZER_ALLOCATOR
+    return false;
+#else
+    return true;
+#endif
+}
+} // namespace lurio::testing
+
+#if ! LURIO_SANITIZER_ALLOCATOR
+namespace
+{
+using LockFunction = int (*) (pthread_mutex_t*);
+
+LockFunction next (const char* name) noexcept
+{
+    return reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
+}
+
+// Looked up before main, while one thread runs; a lock taken earlier looks them up itself.
+LockFunction realLock = next ("pthread_mutex_lock");
+LockFunction realTryLock = next ("pthread_mutex_trylock");
+} // namespace
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    if (realLock == nullptr)
+        realLock = next ("pthread_mutex_lock");
+    if (! countingLocks)
+        return realLock (mutex);
+
+    if (realTryLock == nullptr)
+        realTryLock = next ("pthread_mutex_trylock");
+    locksCounted.fetch_add (1, std::memory_order_relaxed);
+    const int tried = realTryLock (mutex);
+    if (tried != EBUSY)
+        return tried;
+
+    const auto start = std::chrono::steady_clock::now();
+    const int result = realLock (mutex);
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+    waitsCounted.fetch_add (1, std::memory_order_relaxed);
+    auto longest = longestWait.load (std::memory_order_relaxed);
+    while (waited > longest && ! longestWait.compare_exchange_weak (longest, waited, std::memory_order_relaxed))
+    {
+    }
+    return result;
+}
+#endif

@@ -1,0 +1,44 @@
+#pragma once
+
+// Counts the mutex locks the calling thread takes, and the ones it has to wait for,
+// while a piece of code runs: for the tests that check the audio thread never waits
+// (LockWaitCounter.cpp).
+//
+// In a plain build LockWaitCounter.cpp replaces pthread_mutex_lock for the whole test
+// program (std::mutex, std::recursive_mutex and JUCE's CriticalSection all go through
+// it): on a counting thread each lock is tried first, and a lock that is taken by
+// another thread counts as a wait, timed until it is acquired. A sanitizer run-time
+// intercepts pthread_mutex_lock itself, so sanitizer builds count nothing
+// (lockCounterInstalled() is false there).
+
+#include <cstdint>
+
+namespace lurio::testing
+{
+
+struct LockCounts
+{
+    int locks = 0;             // every pthread_mutex_lock
+    int waits = 0;             // of those, the ones that found the mutex taken
+    int64_t longestWaitNs = 0; // the longest of those waits
+};
+
+bool lockCounterInstalled() noexcept;
+
+// Counting is per thread; the counts are summed over every counting thread.
+void countLocksOnThisThread (bool on) noexcept;
+LockCounts lockCounts() noexcept;
+void resetLockCounts() noexcept;
+
+// The locks work() takes on this thread.
+template <typename Work>
+LockCounts locksDuring (Work&& work)
+{
+    resetLockCounts();
+    countLocksOnThisThread (true);
+    work();
+    countLocksOnThisThread (false);
+    return lockCounts();
+}
+
+} // namespace lurio::testing
