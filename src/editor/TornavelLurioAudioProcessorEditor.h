@@ -136,6 +136,14 @@ private:
     std::array<int, 2> padGestures {}; // open gestures of pads A and B
     bool fileMenuShowing = false;
 
+    // The preset file last refused, and the name the box showed instead: the arrows
+    // step on from the refused file while the box still shows that name.
+    struct RefusedPreset
+    {
+        juce::String file, shownInstead;
+    };
+    RefusedPreset refusedPreset;
+
     ExternalOpener externalOpener;
     BrevinOptionMenuTree::MenuPresenter menuPresenter;
 
