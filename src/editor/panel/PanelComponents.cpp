@@ -237,6 +237,7 @@ void PanelComponents::clear()
 {
     bindings.clear();
     buttonBindings.fill (nullptr);
+    cabinetLegends.reset();
     // Later rows first: the dialogs keep pointers to the menus.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         it->reset();
@@ -271,6 +272,8 @@ void PanelComponents::createRows (juce::Component& editor, TornavelLurioAudioPro
             else
                 parent->addAndMakeVisible (*slot);
         }
+        if (number == layout::rows::cabContainer)
+            cabinetLegends = std::make_unique<CabinetLegends> (*slot);
         bind (r, *slot, processor);
     }
 }
@@ -326,6 +329,8 @@ void PanelComponents::layOut()
         if (r.kind == ControlKind::verticalSwitch)
             static_cast<BrevinVerticalSwitchJ5&> (*c).setTrackLength (r.trackLength);
     }
+    if (cabinetLegends != nullptr)
+        cabinetLegends->layOut();
 }
 
 juce::Component* PanelComponents::find (int row) const noexcept
