@@ -1,5 +1,6 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "standalone/FixedWindowHints.h"
 #include "standalone/StandaloneSettings.h"
 
 namespace lurio
@@ -42,6 +43,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     setVisible (true);
     addToDesktop();
+    tellWindowManagerTheFixedSize();
 
     setWantsKeyboardFocus (true);
 
@@ -85,6 +87,24 @@ void StandaloneFilterWindow::restorePosition()
     stored.set (3, juce::String (fixedSize.getHeight()));
     restoreWindowStateFromString (stored.joinIntoString (" "));
     setSize (fixedSize.getWidth(), fixedSize.getHeight());
+}
+
+void StandaloneFilterWindow::tellWindowManagerTheFixedSize()
+{
+    if (auto* peer = getPeer(); peer != nullptr && isOnDesktop())
+        applyFixedWindowHints (*peer);
+}
+
+void StandaloneFilterWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    tellWindowManagerTheFixedSize();
+}
+
+void StandaloneFilterWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    tellWindowManagerTheFixedSize();
 }
 
 void StandaloneFilterWindow::closeButtonPressed()
