@@ -10,6 +10,7 @@
 #include "editor/controls/BrevinKnob10.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
 #include "editor/controls/BrevinVerticalSwitchJ5.h"
+#include "editor/controls/NoKeyboardFocus.h"
 #include "editor/dialogs/BrevinIrBrowser.h"
 #include "editor/dialogs/BrevinOverwriteComponent.h"
 #include "editor/dialogs/BrevinPresetBrowser.h"
@@ -262,6 +263,8 @@ void PanelComponents::createRows (juce::Component& editor, TornavelLurioAudioPro
         auto& slot = children[(size_t) (number - 1)];
         jassert (slot == nullptr);
         slot = makeChild (r, { processor, *this });
+        if (! r.isOverlay())
+            takeNoKeyboardFocus (*slot);
 
         auto* parent = r.parent == layout::editorParent ? &editor : find (r.parent);
         jassert (parent != nullptr); // parents come before their children in the table
