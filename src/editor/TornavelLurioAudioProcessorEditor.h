@@ -17,7 +17,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/actions/ExternalOpener.h"
-#include "editor/focus/HostKeyboardFocus.h"
+#include "editor/input/HostKeyboardFocus.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
 #include "editor/menus/BrevinOptionMenuTree.h"
 #include "editor/panel/PanelComponents.h"

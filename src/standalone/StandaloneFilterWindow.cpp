@@ -1,5 +1,6 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "editor/input/HeldInputEvents.h"
 #include "standalone/FixedWindowHints.h"
 #include "standalone/StandaloneSettings.h"
 
@@ -92,7 +93,11 @@ void StandaloneFilterWindow::restorePosition()
 void StandaloneFilterWindow::tellWindowManagerTheFixedSize()
 {
     if (auto* peer = getPeer(); peer != nullptr && isOnDesktop())
+    {
         applyFixedWindowHints (*peer);
+        // Reading the hints may have read input the framework has not handled yet.
+        heldinput::releaseHeldEvents (*this);
+    }
 }
 
 void StandaloneFilterWindow::moved()

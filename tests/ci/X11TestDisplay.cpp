@@ -1,3 +1,6 @@
+// JUCE's own X connection is reached too (frameworkRoundTrip).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "ci/X11TestDisplay.h"
 
 #include "MessageLoop.h"
@@ -12,9 +15,8 @@
 
 namespace
 {
-constexpr int keyPressEvent = KeyPress; // the name is JUCE's class too
+constexpr int keyPressEvent = 2; // X's KeyPress, a name JUCE's headers take back for their class
 }
-#undef KeyPress
 
 namespace lurio::test::x11
 {
@@ -198,6 +200,16 @@ void requestSize (WindowId w, int width, int height)
     XFlush (connection());
 }
 
+void frameworkRoundTrip()
+{
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* d = system->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSync (d, False);
+        }
+}
+
 bool click (juce::Point<int> p)
 {
     // The pointer arrives first, as a hand's does: menus and buttons see it come.
@@ -266,11 +278,14 @@ bool HostWindow::isReady (int timeoutMs)
     const bool managed = waitUntil ([this] { return ! property (window, "WM_STATE").empty() && frameOf (window) != 0; }, timeoutMs);
     if (! managed)
         return false;
-    // Activated as a user's click would: the window manager gives it the focus.
-    if (! hasKeyboardFocus())
-        askWindowManager (window, "_NET_ACTIVE_WINDOW", { 1 /* from an application */, CurrentTime, 0, 0, 0 });
-    if (! waitUntil ([this] { return hasKeyboardFocus(); }, timeoutMs))
-        return false;
+    // Activated as a pager asks for it (a window manager just started may still let
+    // the first request pass): again every half second until the focus is there.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! hasKeyboardFocus() && juce::Time::getMillisecondCounter() < end)
+    {
+        askWindowManager (window, "_NET_ACTIVE_WINDOW", { 2 /* from a pager */, CurrentTime, 0, 0, 0 });
+        waitUntil ([this] { return hasKeyboardFocus(); }, 500);
+    }
     // The window manager's WM_TAKE_FOCUS messages are answered before anything else
     // happens: a late answer would take the focus from whatever has it by then.
     waitUntil ([] { return false; }, 200);

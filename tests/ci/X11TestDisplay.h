@@ -54,6 +54,10 @@ void askWindowManager (WindowId, const char* message, std::array<long, 5> data);
 // A resize asked of the window by another program (a configure request).
 void requestSize (WindowId, int width, int height);
 
+// A round trip on JUCE's own X connection, as the framework's timers make them (the
+// mouse position, the focus, the end of a repaint).
+void frameworkRoundTrip();
+
 // Real input: the pointer to a point on the screen and a left click there; a key by
 // its X name ("space", "Return"). False when xdotool failed.
 bool click (juce::Point<int> onScreen);

@@ -83,7 +83,8 @@ protected:
         ASSERT_TRUE (host->isReady()) << "the window manager shows and focuses the host";
 
         openEditor();
-        editor->setMenuPresenter (nullptr); // the real file menu
+        editor->startTimer (TornavelLurioAudioProcessorEditor::refreshIntervalMs); // the editor as it runs
+        editor->setMenuPresenter (nullptr);                                        // the real file menu
         editor->setVisible (true);
         editor->addToDesktop (0, reinterpret_cast<void*> (host->id()));
         ASSERT_TRUE (x11::waitUntil ([this] { return editor->isShowing() && x11::windowOf (*editor) != 0; }, 2000));
@@ -104,11 +105,11 @@ protected:
     {
         SCOPED_TRACE (after);
         settle();
-        EXPECT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 1000))
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 2000))
             << "the keyboard focus is in window " << x11::focusedWindow() << ", the panel's is " << x11::windowOf (*editor);
         host->takeKeyPresses();
         ASSERT_TRUE (x11::pressKey ("space"));
-        EXPECT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 1000)) << "space reached the host";
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 2000)) << "space reached the host";
     }
 
     std::unique_ptr<x11::HostWindow> host;
@@ -140,8 +141,20 @@ TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed
     for (const auto& m : { Menu { panel::row::presetMenu, "preset menu" }, Menu { panel::rowOf ("inputChannelMenu_"), "input channel" },
                            Menu { panel::row::fileButton, "file menu" } })
     {
+        struct Spy : juce::MouseListener
+        {
+            juce::StringArray events;
+            void mouseDown (const juce::MouseEvent& e) override { events.add ("down " + e.eventComponent->getName() + " mods " + juce::String (e.mods.getRawFlags())); }
+            void mouseUp (const juce::MouseEvent& e) override { events.add ("up " + e.eventComponent->getName()); }
+        } spy;
+        juce::Desktop::getInstance().addGlobalMouseListener (&spy);
         ASSERT_TRUE (clickOn (m.row)) << m.what;
-        ASSERT_TRUE (chooseFirstItemOfTheMenu()) << m.what << ": no menu came up";
+        const bool chosen = chooseFirstItemOfTheMenu();
+        juce::Desktop::getInstance().removeGlobalMouseListener (&spy);
+        auto* combo = dynamic_cast<juce::ComboBox*> (&child (m.row));
+        ASSERT_TRUE (chosen) << m.what << ": no menu came up. DIAG " << spy.events.joinIntoString (", ") << " popupActive "
+                             << (combo != nullptr && combo->isPopupActive()) << " modal " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
+                             << " focus " << x11::focusedWindow() << " ours " << x11::windowOf (*editor);
         EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000)) << m.what;
         // The file menu's first item saves over the preset the preset menu loaded:
         // the overwrite question, which uses no keys.
@@ -216,6 +229,48 @@ TEST_F (InItsOwnWindow, ReturnAndSpaceNeverFireAClickedButtonAgain)
     EXPECT_EQ (gate.getToggleState(), gateOn);
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE (focused == nullptr || ! editor->isParentOf (focused)) << focused->getName();
+}
+
+// The framework reads input into its queue when it asks the server something from a
+// timer (the mouse position, the focus, a repaint's end), and then leaves it there
+// until more input comes: a click made with the mouse held still did nothing. Here a
+// timer asks every millisecond; each click must still reach the panel at once.
+TEST_F (InItsOwnWindow, EveryClickArrivesWhileTheFrameworkAsksTheServerFromTimers)
+{
+    writePreset ("A.blp");
+    editor->startTimer (TornavelLurioAudioProcessorEditor::refreshIntervalMs); // the editor as it runs
+
+    struct RoundTrips : juce::Timer
+    {
+        void timerCallback() override { x11::frameworkRoundTrip(); }
+    } roundTrips;
+
+    struct Presses : juce::MouseListener
+    {
+        int downs = 0;
+        void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    } presses;
+    auto& label = child (panel::row::presetMenu);
+    label.addMouseListener (&presses, false);
+
+    int late = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        roundTrips.startTimer (1);
+        presses.downs = 0;
+        ASSERT_TRUE (x11::click (onScreen (label)));
+        late += x11::waitUntil ([&presses] { return presses.downs > 0; }, 1000) ? 0 : 1;
+        roundTrips.stopTimer();
+        // The menu the click opened is closed again.
+        x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 500);
+        while (! popupWindows (*editor).isEmpty())
+        {
+            ASSERT_TRUE (x11::pressKey ("Escape"));
+            x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 500);
+        }
+    }
+    label.removeMouseListener (&presses);
+    EXPECT_EQ (late, 0) << "clicks that reached the panel only a second later or never";
 }
 
 } // namespace

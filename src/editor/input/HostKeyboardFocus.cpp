@@ -1,6 +1,7 @@
-#include "editor/focus/HostKeyboardFocus.h"
+#include "editor/input/HostKeyboardFocus.h"
 
-#include "editor/focus/HostWindowFocus.h"
+#include "editor/input/HeldInputEvents.h"
+#include "editor/input/HostWindowFocus.h"
 
 namespace lurio
 {
@@ -41,8 +42,30 @@ void HostKeyboardFocus::timerCallback()
     if (isMenuOpen())
         return;
     stopTimer();
-    if (! panelHoldsTheKeyboard() && hostwindow::giveKeyboardBackToHost (editor))
-        ++handBacks;
+    if (panelHoldsTheKeyboard())
+        return;
+    if (const auto h = hostWindow(); h != 0)
+    {
+        if (hostwindow::giveKeyboardTo (h, editor))
+            ++handBacks;
+        else
+            hostAskedFor = nullptr; // perhaps moved into another window: asked again next time
+    }
+    // The questions asked of the server may have read input the framework has not
+    // handled yet.
+    heldinput::releaseHeldEvents (editor);
+}
+
+juce::pointer_sized_uint HostKeyboardFocus::hostWindow()
+{
+    auto* peer = editor.getTopLevelComponent()->getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+    if (handle != hostAskedFor)
+    {
+        hostAskedFor = handle;
+        host = handle != nullptr ? hostwindow::hostWindowOf (editor) : 0;
+    }
+    return host;
 }
 
 bool HostKeyboardFocus::panelHoldsTheKeyboard() const

@@ -2,7 +2,7 @@
 // Xlib functions) come in only for this file.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/focus/HostWindowFocus.h"
+#include "editor/input/HostWindowFocus.h"
 
 #include <vector>
 
@@ -124,26 +124,26 @@ struct X
 }
 } // namespace
 
-bool hasKeyboardFocus (juce::Component& c)
+WindowId hostWindowOf (juce::Component& c)
 {
     X x;
     const auto ours = windowOf (c);
     if (x.display == nullptr || ours == 0)
-        return false;
+        return 0;
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    return x.isInside (x.focus(), ours);
+    return (WindowId) hostTopLevelOf (x, ours);
 }
 
-bool giveKeyboardBackToHost (juce::Component& c)
+bool giveKeyboardTo (WindowId hostWindow, juce::Component& c)
 {
     X x;
     const auto ours = windowOf (c);
-    if (x.display == nullptr || ours == 0)
+    const auto host = (::Window) hostWindow;
+    if (x.display == nullptr || ours == 0 || host == 0)
         return false;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto host = hostTopLevelOf (x, ours);
-    if (host == 0)
+    if (! x.isInside (ours, host))
         return false;
 
     // Only a focus that is ours (or lost) is given away.

@@ -35,9 +35,13 @@ private:
 
     bool panelHoldsTheKeyboard() const;
     static bool isMenuOpen();
+    // The host's window, asked of the server once per window of the editor's.
+    juce::pointer_sized_uint hostWindow();
 
     juce::Component& editor;
     int handBacks = 0;
+    void* hostAskedFor = nullptr; // the editor's native window the answer is for
+    juce::pointer_sized_uint host = 0;
 
     JUCE_DECLARE_NON_COPYABLE (HostKeyboardFocus)
 };
