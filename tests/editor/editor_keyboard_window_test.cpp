@@ -141,6 +141,7 @@ TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed
     for (const auto& m : { Menu { panel::row::presetMenu, "preset menu" }, Menu { panel::rowOf ("inputChannelMenu_"), "input channel" },
                            Menu { panel::row::fileButton, "file menu" } })
     {
+        // What the panel saw, told when no menu comes up.
         struct Spy : juce::MouseListener
         {
             juce::StringArray events;
@@ -152,7 +153,7 @@ TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed
         const bool chosen = chooseFirstItemOfTheMenu();
         juce::Desktop::getInstance().removeGlobalMouseListener (&spy);
         auto* combo = dynamic_cast<juce::ComboBox*> (&child (m.row));
-        ASSERT_TRUE (chosen) << m.what << ": no menu came up. DIAG " << spy.events.joinIntoString (", ") << " popupActive "
+        ASSERT_TRUE (chosen) << m.what << ": no menu came up; mouse events " << spy.events.joinIntoString (", ") << " popupActive "
                              << (combo != nullptr && combo->isPopupActive()) << " modal " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
                              << " focus " << x11::focusedWindow() << " ours " << x11::windowOf (*editor);
         EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000)) << m.what;
