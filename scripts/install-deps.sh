@@ -11,6 +11,9 @@ packages=(
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth libx11-dev
     jackd2 xdotool
+    # a real window manager on the test display: keyboard focus, size hints and the
+    # title bar's buttons are only what they are for users with one running
+    openbox
     # groff's PDF writer is a Perl program that compresses with Perl's Compress::Zlib,
     # which only the full perl package has (groff merely recommends it)
     groff perl poppler-utils

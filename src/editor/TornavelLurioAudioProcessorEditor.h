@@ -17,6 +17,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/actions/ExternalOpener.h"
+#include "editor/input/HostKeyboardFocus.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
 #include "editor/menus/BrevinOptionMenuTree.h"
 #include "editor/panel/PanelComponents.h"
@@ -109,6 +110,7 @@ public:
     void setMenuPresenter (BrevinOptionMenuTree::MenuPresenter presenter) { menuPresenter = std::move (presenter); }
 
     bool isPresetReselectPending() const noexcept { return presetReselectPending; }
+    const HostKeyboardFocus& getHostKeyboardFocus() const noexcept { return hostKeyboard; }
 
 private:
     void placeMicPad (int micItem, bool angled, bool sideA, bool withPicture);
@@ -138,11 +140,20 @@ private:
     std::array<int, 2> padGestures {}; // open gestures of pads A and B
     bool fileMenuShowing = false;
 
+    // The preset file last refused, and the name the box showed instead: the arrows
+    // step on from the refused file while the box still shows that name.
+    struct RefusedPreset
+    {
+        juce::String file, shownInstead;
+    };
+    RefusedPreset refusedPreset;
+
     ExternalOpener externalOpener;
     BrevinOptionMenuTree::MenuPresenter menuPresenter;
 
     PanelComponents panel;
     juce::TooltipWindow tooltipWindow { this, 700 }; // a child: it takes the panel's look
+    HostKeyboardFocus hostKeyboard { *this };        // in a host's window the keys stay the host's
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TornavelLurioAudioProcessorEditor)
 };

@@ -1,5 +1,7 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "editor/input/HeldInputEvents.h"
+#include "standalone/FixedWindowHints.h"
 #include "standalone/StandaloneSettings.h"
 
 namespace lurio
@@ -42,6 +44,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     setVisible (true);
     addToDesktop();
+    tellWindowManagerTheFixedSize();
 
     setWantsKeyboardFocus (true);
 
@@ -85,6 +88,28 @@ void StandaloneFilterWindow::restorePosition()
     stored.set (3, juce::String (fixedSize.getHeight()));
     restoreWindowStateFromString (stored.joinIntoString (" "));
     setSize (fixedSize.getWidth(), fixedSize.getHeight());
+}
+
+void StandaloneFilterWindow::tellWindowManagerTheFixedSize()
+{
+    if (auto* peer = getPeer(); peer != nullptr && isOnDesktop())
+    {
+        applyFixedWindowHints (*peer);
+        // Reading the hints may have read input the framework has not handled yet.
+        heldinput::releaseHeldEvents (*this);
+    }
+}
+
+void StandaloneFilterWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    tellWindowManagerTheFixedSize();
+}
+
+void StandaloneFilterWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    tellWindowManagerTheFixedSize();
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The standalone program's main window: the processor's editor as its content, one
-// menu ("Preference" with "Audio Settings"), a fixed size, and its position kept in
-// the settings file. It owns the StandaloneHolder.
+// menu ("Preference" with "Audio Settings"), a fixed size (no resizer, no maximise
+// button, and the window manager told that its smallest and largest size are this
+// one), and its position kept in the settings file. It owns the StandaloneHolder.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -41,6 +42,10 @@ public:
 
     //==========================================================================
     void closeButtonPressed() override;
+    // The window manager is told the fixed size again after every change of the
+    // bounds (the framework's own bounds changes drop it).
+    void moved() override;
+    void resized() override;
 
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
@@ -53,6 +58,7 @@ public:
 
 private:
     void restorePosition();
+    void tellWindowManagerTheFixedSize();
 
     std::unique_ptr<StandaloneHolder> holder;
     juce::PropertiesFile* settings;

@@ -4,6 +4,7 @@
 
 #include "editor/actions/EditorLinks.h"
 #include "editor/controls/ControlTestSupport.h"
+#include "editor/files/TemporaryFolder.h"
 #include "editor/dialogs/BrevinIrBrowser.h"
 #include "editor/dialogs/BrevinOverwriteComponent.h"
 #include "editor/dialogs/BrevinPresetBrowser.h"
@@ -82,18 +83,119 @@ TEST_F (MessagesTest, APresetFromANewerVersionIsNamedInTheMessageAndThePanelStil
                  1);
     EXPECT_TRUE (processor.guiFlags().guiRefreshNeeded.load());
     EXPECT_TRUE (processor.guiFlags().presetNameChanged.load());
+    EXPECT_NE (processor.getCurrentPresetName(), "Future/Shiny.blp") << "it was not loaded";
 }
 
-TEST_F (MessagesTest, LoadFailuresOtherThanANewerVersionAreSilent)
+// Preset files the processor cannot read, each next to the one good preset.
+struct DamagedPreset
 {
-    presetFolder().getChildFile ("Broken.blp").create();
-    presetFolder().getChildFile ("Broken.blp").replaceWithText ("<not a preset");
-    openEditor();
+    const char* file;
+    std::function<juce::String (const juce::String& goodPreset)> content; // from the good preset's text
+};
+
+const DamagedPreset damagedPresets[] = {
+    { "2 Empty.blp", [] (const juce::String&) { return juce::String(); } },
+    { "3 Random.blp", [] (const juce::String&) {
+         juce::Random random (31);
+         juce::String bytes;
+         for (int i = 0; i < 700; ++i)
+             bytes << juce::String::charToString ((juce::juce_wchar) (1 + random.nextInt (254)));
+         return bytes;
+     } },
+    { "4 Truncated.blp", [] (const juce::String& good) { return good.substring (0, good.length() / 2); } },
+    { "5 Other Product.blp", [] (const juce::String& good) {
+         return good.replace (TornavelLurioAudioProcessor::deviceProductID, "com.elsewhere.product");
+     } },
+};
+
+class DamagedPresetTest : public MessagesTest
+{
+protected:
+    // "1 Good.blp" with ampGain 0.25, the damaged ones, then "6 Last.blp" with ampGain 0.75;
+    // the good preset is loaded and shown.
+    void SetUp() override
+    {
+        set (param::ampGain, 0.25f);
+        const auto good = writePreset ("1 Good.blp").loadFileAsString();
+        for (const auto& d : damagedPresets)
+            presetFolder().getChildFile (d.file).replaceWithText (d.content (good));
+        set (param::ampGain, 0.75f);
+        writePreset ("6 Last.blp");
+        set (param::ampGain, 0.25f);
+        processor.setCurrentPresetName ("1 Good.blp");
+        openEditor();
+        tick (4);
+        ASSERT_EQ (editor->getPresetMenu().getText(), "1 Good");
+    }
+
+    // atOnce: the box shows it before the next refresh (the arrows; a popup choice
+    // sets the label after its listeners, and the refresh puts the name back).
+    void expectRefused (const juce::String& file, const juce::String& shown, bool atOnce)
+    {
+        SCOPED_TRACE (file);
+        EXPECT_TRUE (alert().isVisible());
+        EXPECT_EQ (alert().getMessage(), "\"" + file + "\"\nThe preset couldn't be loaded.");
+        EXPECT_EQ (alert().getStyle(), 1);
+        EXPECT_FALSE (alert().getCancelButton().isVisible()) << "OK only";
+        alert().hide();
+
+        // What is loaded: the good preset's name, its sound, and its mark.
+        EXPECT_EQ (processor.getCurrentPresetName(), "1 Good.blp");
+        if (atOnce)
+            EXPECT_EQ (editor->getPresetMenu().getText(), shown) << "at once";
+        tick (4);
+        EXPECT_EQ (editor->getPresetMenu().getText(), shown) << "after the refresh";
+        EXPECT_NEAR (parameter (param::ampGain).getValue(), 0.25f, 1.0e-6f);
+    }
+};
+
+TEST_F (DamagedPresetTest, ChosenFromTheMenuIsReportedAndTheBoxKeepsWhatIsLoaded)
+{
+    for (const auto& d : damagedPresets)
+    {
+        auto& menu = editor->getPresetMenu();
+        menu.rescanFolderTree();
+        menu.selectFile (d.file);
+        const int id = menu.getSelectedIndex();
+        menu.selectFile ("1 Good.blp");
+        menu.handleMenuResult (id);
+        expectRefused (d.file, "1 Good", false);
+    }
+
+    // With the settings changed, the box keeps the mark too.
+    set (param::ampGain, 0.3f);
+    tick();
+    ASSERT_EQ (editor->getPresetMenu().getText(), "1 Good*");
+    set (param::ampGain, 0.25f);
+    set (param::ampMid, 0.9f);
     auto& menu = editor->getPresetMenu();
     menu.rescanFolderTree();
-    menu.handleMenuResult (1);
+    menu.handleMenuResult (2);
+    alert().hide();
+    tick (4);
+    EXPECT_EQ (menu.getText(), "1 Good*");
+    EXPECT_EQ (processor.getCurrentPresetName(), "1 Good.blp");
+}
+
+TEST_F (DamagedPresetTest, TheArrowsReportEachAndStepOnFromTheRefusedFile)
+{
+    for (const auto& d : damagedPresets)
+    {
+        click (panel::row::presetIncButton);
+        expectRefused (d.file, "1 Good", true);
+    }
+    click (panel::row::presetIncButton);
     EXPECT_FALSE (alert().isVisible());
-    EXPECT_TRUE (processor.guiFlags().presetNameChanged.load()) << "the panel re-reads all the same";
+    EXPECT_EQ (processor.getCurrentPresetName(), "6 Last.blp");
+    EXPECT_NEAR (parameter (param::ampGain).getValue(), 0.75f, 1.0e-6f);
+    tick (4);
+    EXPECT_EQ (editor->getPresetMenu().getText(), "6 Last");
+
+    // Backwards from the last: the damaged ones again, in the other order.
+    click (panel::row::presetDecButton);
+    EXPECT_TRUE (alert().isVisible());
+    EXPECT_EQ (alert().getMessage(), "\"5 Other Product.blp\"\nThe preset couldn't be loaded.");
+    EXPECT_EQ (processor.getCurrentPresetName(), "6 Last.blp");
 }
 
 juce::File writeWav (const juce::File& file)
@@ -176,6 +278,30 @@ TEST_F (MessagesTest, SavePresetAsksBeforeOverwritingAndOpensTheSaverOtherwise)
     editor->handleFileMenuResult (Editor::savePresetAsItem);
     EXPECT_TRUE (saver.isVisible());
     saver.hide();
+}
+
+TEST_F (MessagesTest, ASavePresetThatFailsClosesTheQuestionAndSaysSoOnThePanel)
+{
+    const auto existing = writePreset ("Live/Rock.blp");
+    processor.setCurrentPresetName ("Live/Rock.blp");
+    openEditor();
+    auto& question = child<BrevinOverwriteComponent> (panel::row::overwritePresetComponent);
+
+    ScopedReadOnlyFolder readOnly (existing.getParentDirectory());
+    if (! readOnly.isEffective())
+        GTEST_SKIP() << "the folder stays writable here";
+
+    set (param::ampGain, 0.9f);
+    editor->handleFileMenuResult (Editor::savePresetItem);
+    ASSERT_TRUE (question.isVisible());
+    question.okClicked();
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_TRUE (alert().isVisible());
+    EXPECT_EQ (alert().getMessage(), "Couldn't save the preset! Check the folder and try again.");
+    alert().okClicked();
+    EXPECT_FALSE (question.isVisible()) << "OK does not bring the question back";
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (processor.differsFromPresetFile (existing.getFullPathName())) << "nothing was written";
 }
 
 TEST_F (MessagesTest, AboutBoxAndImpulseResponseBrowserOpenFromTheirButtons)

@@ -7,6 +7,7 @@
 #include "MessageLoop.h"
 #include "editor/controls/ControlTestSupport.h"
 #include "editor/dialogs/BrevinAlertComponent.h"
+#include "editor/layout/PanelLegends.h"
 #include "resources/PanelPictureStore.h"
 
 #include <dlfcn.h>
@@ -150,6 +151,31 @@ protected:
     }
 };
 
+// The share of pixels in area bright enough to be printing (the legends are printed
+// light on the dark metal of the cabinet panel).
+double printedShare (const juce::Image& shot, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (shot.getBounds());
+    int bright = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            bright += shot.getPixelAt (x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
+    return area.isEmpty() ? 0.0 : (double) bright / (double) (area.getWidth() * area.getHeight());
+}
+
+// How much darker a one-pixel column is than the columns two pixels either side of it
+// (a printed line shows as a darker column).
+float columnDarkening (const juce::Image& shot, int x, int top, int bottom)
+{
+    float line = 0.0f, beside = 0.0f;
+    for (int y = top; y < bottom; ++y)
+    {
+        line += shot.getPixelAt (x, y).getPerceivedBrightness();
+        beside += 0.5f * (shot.getPixelAt (x - 2, y).getPerceivedBrightness() + shot.getPixelAt (x + 2, y).getPerceivedBrightness());
+    }
+    return (beside - line) / (float) juce::jmax (1, bottom - top);
+}
+
 TEST_F (EditorWindowTest, DefaultProgramAndHiddenCabinetPanel)
 {
     prepare();
@@ -172,6 +198,59 @@ TEST_F (EditorWindowTest, DefaultProgramAndHiddenCabinetPanel)
     const auto cabinetArea = child (panel::row::cabContainer).getBounds();
     EXPECT_LT (changedShare (hidden, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.01);
     EXPECT_GT (changedShare (shot, pictures::get (layout::PictureId::panelBackground), cabinetArea.withHeight (40)), 0.05);
+
+    // Its printing goes with it: the captions, the stereo switch's name and the
+    // divider show with the panel only.
+    const auto surface = layout::surfaceBounds (layout::Surface::cabinetPanel);
+    for (const auto& l : layout::panelLegends)
+    {
+        if (l.surface != layout::Surface::cabinetPanel)
+            continue;
+        SCOPED_TRACE (l.text);
+        const auto b = layout::legendBounds (l).translated (surface.x, surface.y);
+        const juce::Rectangle<int> box { b.x, b.y, b.width, b.height };
+        EXPECT_GT (printedShare (shot, box), 0.03) << "printed while the panel shows";
+        EXPECT_LT (printedShare (hidden, box), 0.002) << "gone with the panel";
+    }
+    const auto caption = child (panel::row::cabContainer).getBounds().getX() + 279 + 14; // the divider's column
+    const int lineTop = cabinetArea.getY() + 5 + 35 + 6, lineBottom = cabinetArea.getY() + 78 - 6;
+    EXPECT_GT (columnDarkening (shot, caption, lineTop, lineBottom), 0.03f) << "the divider shows with the panel";
+    EXPECT_LT (columnDarkening (hidden, caption, lineTop, lineBottom), 0.01f) << "and goes with it";
+
+    // Shown again: the printing is back.
+    mouse.down (5, 5);
+    mouse.up (5, 5);
+    testing::runMessageLoopFor (100);
+    const auto shownAgain = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_LT (changedShare (shownAgain, shot, { surface.x, surface.y, surface.width, surface.height }), 0.001);
+}
+
+// A preset that cannot be read is reported over the panel, and the box goes on
+// naming the preset that plays.
+TEST_F (EditorWindowTest, ARefusedPresetsMessage)
+{
+    prepare();
+    const auto good = presetFolder().getChildFile ("Clean.blp");
+    good.getParentDirectory().createDirectory();
+    good.replaceWithText (processor.createPatchXml (true)->toString());
+    presetFolder().getChildFile ("Damaged.blp").replaceWithText ("<brevinPatch><Properties presetVer");
+    processor.setCurrentPresetName ("Clean.blp");
+    openInWindow();
+
+    testing::Mouse mouse (child<juce::Button> (panel::row::presetIncButton));
+    mouse.down (5, 5);
+    mouse.up (5, 5);
+    testing::runMessageLoopFor (100);
+    tick (4);
+    testing::runMessageLoopFor (100);
+
+    auto& alert = child<BrevinAlertComponent> (panel::row::alert);
+    ASSERT_TRUE (alert.isVisible());
+    EXPECT_EQ (alert.getMessage(), "\"Damaged.blp\"\nThe preset couldn't be loaded.");
+    EXPECT_EQ (editor->getPresetMenu().getText(), "Clean");
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+    savePng (shot, "editor_preset_refused.png");
+    EXPECT_GT (changedShare (shot, pictures::get (layout::PictureId::panelBackground), alert.getBounds()), 0.5);
 }
 
 TEST_F (EditorWindowTest, MessageAndAboutBoxOverThePanel)

@@ -158,6 +158,30 @@ TEST (FactoryPresetCopyAgain, AnIncompleteCopyIsTriedAgainAndForceStartsOver)
     EXPECT_TRUE (userFolder().getChildFile ("Lead.blp").exists()) << "forced";
 }
 
+// The first start with the factory set the build installs: the default program's name
+// is a preset of the set, so the box shows it without the modified mark, in the
+// standalone program and in a fresh insert in a host alike.
+TEST (FactoryPresetCopyAgain, TheFirstStartShowsTheDefaultPresetUnmarked)
+{
+    TemporaryEditorFolders folders;
+    const juce::File installed (LURIO_FACTORY_PRESET_DIR);
+    ASSERT_TRUE (installed.isDirectory());
+    ASSERT_TRUE (installed.copyDirectoryTo (versionedFolder()));
+
+    for (int opening = 0; opening < 2; ++opening) // the first start, then a fresh insert
+    {
+        SCOPED_TRACE (opening);
+        TornavelLurioAudioProcessor processor;
+        TornavelLurioAudioProcessorEditor editor (processor);
+        editor.stopTimer();
+        for (int tick = 0; tick < 4; ++tick)
+            editor.timerCallback();
+        EXPECT_EQ (processor.getCurrentPresetName(), defaultPresetName);
+        EXPECT_EQ (editor.getPresetMenu().getText(), "Midcut Sharp Amp");
+        EXPECT_FALSE (editor.getPresetMenu().isModifiedMarked());
+    }
+}
+
 //==============================================================================
 TEST (SettingsFile, ReadsTheFlagWhateverTheRootIsCalled)
 {

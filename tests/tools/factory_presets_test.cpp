@@ -10,6 +10,7 @@
 #include "FactoryPresets.h"
 #include "PresetLevels.h"
 #include "PresetWriter.h"
+#include "editor/menus/BrevinPresetMenu.h"
 #include "processor/PluginProcessor.h"
 
 using namespace factory_presets;
@@ -60,6 +61,36 @@ TEST (FactoryPresets, TheFolderHoldsExactlyThePresetsOfTheTable)
         found.insert (path);
     EXPECT_EQ (expected, found);
     EXPECT_GE (expected.size(), 12u);
+}
+
+// A fresh processor names this preset: it is the default program, at the top of the
+// folder, where the preset menu finds the name.
+TEST (FactoryPresets, TheDefaultProgramIsThePresetAFreshProcessorNames)
+{
+    TornavelLurioAudioProcessor fresh;
+    ASSERT_EQ (fresh.getCurrentPresetName(), lurio::defaultPresetName);
+    const auto file = generatedFolder.getChildFile (lurio::defaultPresetName);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (fresh.differsFromPresetFile (file.getFullPathName()));
+
+    // Loaded into a changed processor, it brings back every default value (the input
+    // channel is locked from the start: a preset load keeps it).
+    TornavelLurioAudioProcessor changed;
+    for (int i = 0; i < lurio::numHostParameters; ++i)
+        changed.parameter (i).setValueNotifyingHost (1.0f - changed.parameter (i).getValue() * 0.5f);
+    ASSERT_TRUE (changed.differsFromPresetFile (file.getFullPathName()));
+    ASSERT_EQ (TornavelLurioAudioProcessor::presetLoaded, changed.loadPresetFile (file.getFullPathName()));
+    for (int i = 0; i < lurio::numHostParameters; ++i)
+        if (! changed.isParameterStatic (changed.getParameterInfoName (i)))
+            EXPECT_NEAR (changed.parameter (i).getValue(), fresh.parameter (i).getValue(), 1.0e-5f) << changed.getParameterInfoName (i);
+
+    lurio::BrevinPresetMenu menu ("presetMenu_");
+    menu.setRootFolder (generatedFolder);
+    menu.setWildcard ("*.blp");
+    menu.selectFile (fresh.getCurrentPresetName());
+    menu.updateModifiedMark (&fresh);
+    EXPECT_EQ (menu.getText(), "Midcut Sharp Amp");
+    EXPECT_FALSE (menu.isModifiedMarked());
 }
 
 TEST (FactoryPresets, EachLoadsMatchesItselfAndCarriesItsSettings)

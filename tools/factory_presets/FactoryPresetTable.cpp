@@ -23,6 +23,12 @@ const std::vector<FactoryPreset>& factoryPresetTable()
     // clang-format off
     static const std::vector<FactoryPreset> table {
         //======================================================================
+        // The default program, exactly as a fresh processor holds it, at the top of the
+        // folder under the name a fresh processor carries: the first start and a new
+        // insert in a host show that name, unmarked.
+        { "", "Midcut Sharp Amp", {} },
+
+        //======================================================================
         // Clean
         { "Clean", "Glass Clean", {
             { "ampType", "I" }, { "ampChannel", "1" },

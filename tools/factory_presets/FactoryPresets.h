@@ -24,11 +24,11 @@ struct Setting
 
 struct FactoryPreset
 {
-    std::string folder; // a sub-folder of the preset folder
+    std::string folder; // a sub-folder of the preset folder; empty: the folder itself
     std::string name;   // the file name without ".blp"; the name the preset menu shows
     std::vector<Setting> settings;
 
-    std::string relativePath() const { return folder + "/" + name + ".blp"; }
+    std::string relativePath() const { return (folder.empty() ? std::string() : folder + "/") + name + ".blp"; }
 };
 
 // Every factory preset, in the order they are written.

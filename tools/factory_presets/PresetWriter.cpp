@@ -68,7 +68,7 @@ juce::String writeFactoryPresets (const juce::File& folder)
     std::set<std::string> paths;
     for (const auto& preset : factoryPresetTable())
     {
-        if (preset.folder.empty() || preset.name.empty()
+        if (preset.name.empty()
             || juce::File::createLegalFileName (preset.name) != juce::String (preset.name)
             || juce::File::createLegalFileName (preset.folder) != juce::String (preset.folder))
             return "\"" + preset.relativePath() + "\" is not a plain folder and file name";

@@ -1,5 +1,5 @@
-// The panel background and the input and output bars: surfaces, printed legends
-// and scales, all placed from the layout table.
+// The panel background, the input and output bars and the cabinet panel's printing:
+// surfaces, printed legends and scales, all placed from the layout table.
 
 #include <cmath>
 
@@ -271,12 +271,7 @@ juce::Image paintBackground (const Fonts& fonts)
     g.drawLine (cabPanel.getX() + 3.0f, cabPanel.getY() + 0.5f, cabPanel.getRight() - 3.0f, cabPanel.getY() + 0.5f, 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.7f));
     g.drawRect (cabPanel, 1.0f);
-    // A divider between the two microphone channels, broken by the caption and stereo switch.
-    {
-        const float x = (float) onPanel (32).x + 14.0f;
-        g.setColour (juce::Colours::black.withAlpha (0.55f));
-        g.drawLine (x, (float) onPanel (32).bottom() + 4.0f, x, (float) onPanel (33).y - 4.0f, 1.0f);
-    }
+    // The cabinet panel's own printing is a picture of its own (paintCabinetLegends).
 
     // The speaker grille the microphones stand in front of.
     const Area cloth (22.0f, (float) grilleTop, 606.0f, 620.0f - (float) grilleTop + 8.0f);
@@ -292,6 +287,24 @@ juce::Image paintBackground (const Fonts& fonts)
     drawPiping (g, cloth.withHeight (620.0f - cloth.getY() - 2.0f).expanded (1.5f), 4.0f);
 
     drawLegends (g, layout::Surface::background, fonts);
+    return image;
+}
+
+// What is printed on the cabinet panel (its captions, the stereo switch's legend and
+// the divider between the two microphone channels), on a transparent ground: the
+// editor shows it exactly while the cabinet panel shows.
+juce::Image paintCabinetLegends (const Fonts& fonts)
+{
+    const Bounds surface = layout::surfaceBounds (layout::Surface::cabinetPanel);
+    auto image = makeImage (surface.width, surface.height);
+    juce::Graphics g (image);
+
+    // The divider, broken by the caption and the stereo switch.
+    const float x = (float) (onPanel (32).x - surface.x) + 14.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawLine (x, (float) (onPanel (32).bottom() - surface.y) + 4.0f, x, (float) (onPanel (33).y - surface.y) - 4.0f, 1.0f);
+
+    drawLegends (g, layout::Surface::cabinetPanel, fonts);
     return image;
 }
 
@@ -344,6 +357,7 @@ juce::Image paintSurfacePicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::panelBackground: return paintBackground (fonts);
         case PictureId::inputBar: return paintBar (layout::Surface::inputBar, fonts);
         case PictureId::outputBar: return paintBar (layout::Surface::outputBar, fonts);
+        case PictureId::cabinetLegends: return paintCabinetLegends (fonts);
         default: return {};
     }
 }

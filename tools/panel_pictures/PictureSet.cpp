@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/layout/PanelLayout.h"
+#include "editor/layout/PanelLegends.h"
 #include "panel_pictures/Canvas.h"
 #include "panel_pictures/Painters.h"
 #include "processor/Parameters.h"
@@ -261,8 +262,16 @@ juce::Image drawPanelPreview (const std::vector<juce::Image>& pictures)
     };
 
     for (const auto& r : panelChildren)
+    {
+        // The cabinet panel shows with the defaults: its printing comes with it.
+        if (r.number == rows::cabContainer)
+        {
+            const Bounds s = surfaceBounds (Surface::cabinetPanel);
+            g.drawImageAt (picture (PictureId::cabinetLegends), s.x, s.y);
+        }
         if (r.number < rows::outputContainer && ! isInside (r, rows::outputContainer))
             drawRow (r);
+    }
 
     // The two microphone pads, then the output bar in front of them.
     struct Pad

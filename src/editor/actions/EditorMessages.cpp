@@ -12,6 +12,11 @@ juce::String newerPresetVersion (const juce::String& presetName)
            + ".\nTo use this preset correctly, please install the newest version from: " + links::downloadLocation;
 }
 
+juce::String presetNotLoaded (const juce::String& presetName)
+{
+    return juce::String ("\"") + presetName + "\"\nThe preset couldn't be loaded.";
+}
+
 juce::String manualMissing (const juce::String& manualPath)
 {
     return "User manual on: \"" + manualPath + "\" is not available.";

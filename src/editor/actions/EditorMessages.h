@@ -20,6 +20,9 @@ inline constexpr const char* aboutVersion = "1.4.0 (64bit)";
 // A preset file written by a newer version of the product.
 juce::String newerPresetVersion (const juce::String& presetName);
 
+// A preset file that could not be read: missing, damaged, or another product's.
+juce::String presetNotLoaded (const juce::String& presetName);
+
 inline constexpr const char* irPathTooLong = "The Impulse Response file path is too long, it cannot be loaded.";
 inline constexpr const char* unrecognisedWav = "Unrecognised *.wav format. Please use another file.";
 

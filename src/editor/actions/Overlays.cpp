@@ -26,6 +26,8 @@ void TornavelLurioAudioProcessorEditor::askToOverwritePreset (const juce::File& 
 {
     auto& question = panel.get<BrevinOverwriteComponent> (panel::row::overwritePresetComponent);
     question.targetFile = preset;
+    // A save that fails closes the question and says so on the panel.
+    question.onSaveFailed = [this] (const juce::String& message) { showAlert (message, messages::okOnly, messages::warningStyle); };
     question.setMessage (messages::overwritePreset (storedpaths::nameFor (EditorFolders::userPresetFolder(), preset)));
     question.show (messages::okAndCancel, messages::warningStyle);
 }

@@ -26,11 +26,27 @@ void TornavelLurioAudioProcessorEditor::raisePresetChangeFlags()
 void TornavelLurioAudioProcessorEditor::loadChosenPreset()
 {
     auto& menu = getPresetMenu();
-    audioProcessor.setCurrentPresetName (menu.getCurrentFile());
+    const auto chosen = menu.getCurrentFile();
+    const int result = menu.loadPreset (&audioProcessor, chosen);
 
-    const auto name = audioProcessor.getCurrentPresetName();
-    if (menu.loadPreset (&audioProcessor, name) == TornavelLurioAudioProcessor::presetFromNewerVersion)
-        showAlert (messages::newerPresetVersion (name), messages::okOnly, messages::warningStyle);
+    if (result == TornavelLurioAudioProcessor::presetLoaded)
+    {
+        audioProcessor.setCurrentPresetName (chosen);
+        refusedPreset = {};
+    }
+    else
+    {
+        // Nothing was loaded: the sound is still that of the preset the processor names,
+        // and the box shows that name again, with its mark when the settings differ
+        // from it. The arrows go on from the refused file (stepPreset).
+        menu.selectFile (audioProcessor.getCurrentPresetName());
+        menu.updateModifiedMark (&audioProcessor);
+        refusedPreset = { chosen, menu.getCurrentFile() };
+
+        showAlert (result == TornavelLurioAudioProcessor::presetFromNewerVersion ? messages::newerPresetVersion (chosen)
+                                                                                 : messages::presetNotLoaded (chosen),
+                   messages::okOnly, messages::warningStyle);
+    }
 
     // Whatever the outcome, the panel reads every parameter again.
     raisePresetChangeFlags();
@@ -39,6 +55,11 @@ void TornavelLurioAudioProcessorEditor::loadChosenPreset()
 void TornavelLurioAudioProcessorEditor::stepPreset (int delta)
 {
     auto& menu = getPresetMenu();
+    // After a refused preset the box shows the one still loaded; stepping goes on from
+    // the refused file, so that a damaged preset never blocks the way.
+    if (refusedPreset.file.isNotEmpty() && menu.getCurrentFile() == refusedPreset.shownInstead)
+        menu.selectFile (refusedPreset.file);
+
     if (delta < 0)
         menu.selectPrevious();
     else

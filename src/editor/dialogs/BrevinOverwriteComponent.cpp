@@ -1,6 +1,5 @@
 #include "editor/dialogs/BrevinOverwriteComponent.h"
 
-#include "editor/dialogs/DialogLayout.h"
 #include "editor/dialogs/DialogMessages.h"
 #include "editor/menus/BrevinPresetMenu.h"
 #include "processor/PluginProcessor.h"
@@ -12,13 +11,9 @@ BrevinOverwriteComponent::BrevinOverwriteComponent (const juce::String& name, To
                                                     BrevinPresetMenu* menu)
     : BrevinAlertComponent (name, 1, 1, 3),
       processor (p),
-      presetMenu (menu),
-      alert_ ("alert_", 1, 1, 3)
+      presetMenu (menu)
 {
     setMessage ({});
-    addChildComponent (alert_);
-    alert_.setBounds (dialoglayout::promptMessageBox);
-    alert_.setParentIsModal (true);
 }
 
 BrevinOverwriteComponent::~BrevinOverwriteComponent() = default;
@@ -26,24 +21,27 @@ BrevinOverwriteComponent::~BrevinOverwriteComponent() = default;
 bool BrevinOverwriteComponent::saveTarget()
 {
     if (processor == nullptr || presetMenu == nullptr)
-        return true;
-
-    if (targetFile == juce::File() || ! presetMenu->savePreset (processor, targetFile.getFullPathName()))
     {
-        alert_.setMessage (dialogmessages::presetNotSaved);
-        alert_.show (1, 1);
-        return false;
+        hide();
+        return true;
     }
 
-    processor->setCurrentPresetName (presetMenu->getCurrentFile());
-    processor->updateHostDisplay();
-    return true;
+    const bool saved = targetFile != juce::File() && presetMenu->savePreset (processor, targetFile.getFullPathName());
+    if (saved)
+    {
+        processor->setCurrentPresetName (presetMenu->getCurrentFile());
+        processor->updateHostDisplay();
+    }
+
+    hide();
+    if (! saved && onSaveFailed != nullptr)
+        onSaveFailed (dialogmessages::presetNotSaved);
+    return saved;
 }
 
 void BrevinOverwriteComponent::okClicked()
 {
-    if (saveTarget())
-        hide();
+    saveTarget();
 }
 
 void BrevinOverwriteComponent::cancelClicked()

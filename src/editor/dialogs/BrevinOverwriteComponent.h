@@ -3,8 +3,11 @@
 // The question before a preset file is overwritten. The owner sets targetFile and the
 // message, then shows it with OK and CANCEL: OK saves the current channel over the file
 // through the preset menu and makes it the current preset; CANCEL only closes it.
-// A save that fails is reported in a message box over the question, which then stays
-// open (nothing is taken as saved).
+// A save that fails closes the question (the question has been answered; nothing is
+// taken as saved) and hands the failure to onSaveFailed, which the owner points at
+// the message box of the place the user goes back to: the saver, or the panel.
+
+#include <functional>
 
 #include "editor/dialogs/BrevinAlertComponent.h"
 
@@ -25,20 +28,18 @@ public:
     void okClicked() override;
     void cancelClicked() override;
 
-    // The message box that reports a failed save.
-    BrevinAlertComponent& getFailureBox() noexcept { return alert_; }
-
     juce::File targetFile;
+    // Shows why a save failed (the message), after the question has closed.
+    std::function<void (const juce::String&)> onSaveFailed;
 
 protected:
-    // Saves over targetFile. True when the question may close: saved, or nothing to
-    // save with (no processor or menu). False when the write failed; the failure is
-    // then shown.
+    // Saves over targetFile and closes the question. True when saved, or when there
+    // is nothing to save with (no processor or menu). False when the write failed;
+    // the failure has then gone to onSaveFailed.
     bool saveTarget();
 
     TornavelLurioAudioProcessor* processor = nullptr;
     BrevinPresetMenu* presetMenu = nullptr;
-    BrevinAlertComponent alert_;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevinOverwriteComponent)

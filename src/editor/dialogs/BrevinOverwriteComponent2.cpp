@@ -10,7 +10,6 @@ void BrevinOverwriteComponent2::okClicked()
     if (! saveTarget())
         return;
 
-    hide();
     if (auto* browser = dynamic_cast<BrevinFileBrowser*> (getParentComponent()))
         browser->hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The overwrite question inside the preset saver: after a successful save it closes
-// the saver under it too.
+// the saver under it too; after a failed one the user is back in the saver.
 
 #include "editor/dialogs/BrevinOverwriteComponent.h"
 

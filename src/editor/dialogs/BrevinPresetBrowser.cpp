@@ -6,6 +6,7 @@
 #include "editor/dialogs/DialogMessages.h"
 #include "editor/dialogs/ModalHandOver.h"
 #include "editor/files/EditorFolders.h"
+#include "editor/files/FileNameLimits.h"
 #include "editor/files/StoredPaths.h"
 #include "editor/menus/BrevinPresetMenu.h"
 #include "processor/PluginProcessor.h"
@@ -45,6 +46,9 @@ BrevinPresetBrowser::BrevinPresetBrowser (const juce::String& name, const juce::
 {
     addChildComponent (overwriteComponent_);
     overwriteComponent_.setParentIsModal (true);
+    // A failed save over a file: the question has closed, the message shows over the
+    // saver, and its OK leads back to the saver.
+    overwriteComponent_.onSaveFailed = [this] (const juce::String& message) { showFailure (message); };
 
     addChildComponent (alert_);
     alert_.setBounds (dialoglayout::browserOverlay);
@@ -110,6 +114,12 @@ void BrevinPresetBrowser::cancelClicked()
     hide();
 }
 
+void BrevinPresetBrowser::showFailure (const juce::String& message)
+{
+    alert_.setMessage (message);
+    alert_.show (1, 1);
+}
+
 void BrevinPresetBrowser::save()
 {
     if (presetMenu == nullptr || processor == nullptr)
@@ -129,10 +139,15 @@ void BrevinPresetBrowser::save()
         return;
     }
 
+    if (! fitsFileSystem (target))
+    {
+        showFailure (dialogmessages::presetNameTooLong);
+        return;
+    }
+
     if (! presetMenu->savePreset (processor, target.getFullPathName()))
     {
-        alert_.setMessage (dialogmessages::presetNotSaved);
-        alert_.show (1, 1);
+        showFailure (dialogmessages::presetNotSaved);
         return;
     }
 

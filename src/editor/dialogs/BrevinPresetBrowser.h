@@ -7,7 +7,7 @@
 // merely starts with the preset folder's is outside). An existing file is only replaced
 // after the overwrite question, which names it by its path below the preset folder with
 // "/" between folders ("Live/Rock.blp"), as preset names are stored. A write that fails
-// is reported and the saver stays open.
+// is reported and the saver stays open; so is a name longer than the file system takes.
 
 #include "editor/dialogs/BrevinAlertComponent.h"
 #include "editor/dialogs/BrevinFileBrowser.h"
@@ -41,6 +41,7 @@ public:
 
 private:
     void save();
+    void showFailure (const juce::String& message);
 
     BrevinPresetMenu* presetMenu = nullptr;
     TornavelLurioAudioProcessor* processor = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/dialogs/DialogButton.h"
 
+#include "editor/controls/NoKeyboardFocus.h"
 #include "editor/layout/PanelPictures.h"
 #include "resources/PanelPictureStore.h"
 
@@ -15,6 +16,7 @@ void setUpButton (Brevin2StateKickButton& button, int pictureNumber, juce::Compo
                   std::function<void()> action)
 {
     button.setImage (buttonPicture (pictureNumber));
+    takeNoKeyboardFocus (button);
     button.onClick = [&dialog, action = std::move (action)] {
         if (dialog.isVisible() && action != nullptr)
             action();

@@ -61,6 +61,27 @@ bool resolveDestination (const juce::File& target, fs::path& destination)
     return ! fs::is_directory (destination, ec);
 }
 
+// The destination's file name, cut (at a character boundary of its UTF-8) so that the
+// temporary name made from it stays within the folder's name length: a name the file
+// system takes must not fail for the length of its temporary.
+std::string temporaryStem (const fs::path& destination, size_t suffixBytes)
+{
+    long nameMax = ::pathconf (destination.parent_path().c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    auto stem = destination.filename().string();
+    const auto room = (size_t) nameMax > suffixBytes ? (size_t) nameMax - suffixBytes : 0;
+    if (stem.size() > room)
+    {
+        stem.resize (room);
+        while (! stem.empty() && (static_cast<unsigned char> (stem.back()) & 0xC0) == 0x80)
+            stem.pop_back(); // a continuation byte: drop the rest of that character
+        if (! stem.empty() && (static_cast<unsigned char> (stem.back()) & 0x80) != 0)
+            stem.pop_back(); // the lead byte of the character cut
+    }
+    return stem;
+}
+
 // A new, empty file in folder whose name cannot match the listed patterns (it ends
 // in a random suffix). Returns its descriptor, or -1.
 int createTemporaryBeside (const fs::path& destination, fs::path& temporary)
@@ -68,9 +89,8 @@ int createTemporaryBeside (const fs::path& destination, fs::path& temporary)
     juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto suffix = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16);
-        temporary = destination.parent_path()
-                    / ("." + destination.filename().string() + ".tmp-" + suffix.toStdString());
+        const auto suffix = ".tmp-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16).toStdString();
+        temporary = destination.parent_path() / ("." + temporaryStem (destination, suffix.size() + 1) + suffix);
         const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -190,6 +190,12 @@ struct ChildRow
 
     constexpr bool hasPicture() const { return isPicture (picture); }
     constexpr bool isPad() const { return kind == ControlKind::micSlider; }
+    // The dialogs and the about box laid over the panel (rows 77 to 81).
+    constexpr bool isOverlay() const
+    {
+        return kind == ControlKind::presetBrowser || kind == ControlKind::overwriteComponent || kind == ControlKind::irBrowser
+               || kind == ControlKind::alertComponent || kind == ControlKind::splashScreen;
+    }
 };
 
 inline constexpr int numPanelChildren = 81;

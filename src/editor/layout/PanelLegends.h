@@ -1,8 +1,12 @@
 #pragma once
 
-// The screen-printed legends of the panel background and the two bars, each placed
-// from the child table beside the control(s) it names, so that the printing and the
-// controls cannot drift apart. Framework-free.
+// The screen-printed legends of the panel background, the two bars and the cabinet
+// panel, each placed from the child table beside the control(s) it names, so that the
+// printing and the controls cannot drift apart. Framework-free.
+//
+// The cabinet panel's legends are not printed on the background: they are a picture
+// of their own (PictureId::cabinetLegends, over the cabinet panel and the caption band
+// above it) that the editor shows exactly while the cabinet panel shows.
 
 #include <array>
 
@@ -15,8 +19,12 @@ enum class Surface
 {
     background,
     inputBar,
-    outputBar
+    outputBar,
+    cabinetPanel
 };
+
+// The band above the cabinet panel that its captions are printed in.
+inline constexpr int cabinetCaptionBand = 16;
 
 enum class LegendStyle
 {
@@ -54,6 +62,11 @@ constexpr Bounds surfaceBounds (Surface s)
     {
         case Surface::inputBar: return panelBounds (*childRow (rows::inputContainer));
         case Surface::outputBar: return panelBounds (*childRow (rows::outputContainer));
+        case Surface::cabinetPanel:
+        {
+            const Bounds c = panelBounds (*childRow (rows::cabContainer));
+            return { c.x, c.y - cabinetCaptionBand, c.width, c.height + cabinetCaptionBand };
+        }
         default: return { 0, 0, panelWidth, panelHeight };
     }
 }
@@ -109,10 +122,10 @@ inline constexpr std::array<Legend, 26> table { {
     { "MASTER", S::background, 30, 30, Place::above, 2, 11, 2, St::name, true },
     { "POWER", S::background, 23, 23, Place::above, 1, 9, 4, St::name, true },
 
-    // The cabinet panel.
-    { "CABINET A", S::background, 35, 35, Place::above, 3, 10, -60, St::caption, false },
-    { "CABINET B", S::background, 46, 46, Place::above, 3, 10, -60, St::caption, false },
-    { "STEREO", S::background, 33, 33, Place::below, 1, 9, 4, St::name, false },
+    // The cabinet panel: shown and hidden with it.
+    { "CABINET A", S::cabinetPanel, 35, 35, Place::above, 3, 10, -60, St::caption, false },
+    { "CABINET B", S::cabinetPanel, 46, 46, Place::above, 3, 10, -60, St::caption, false },
+    { "STEREO", S::cabinetPanel, 33, 33, Place::below, 1, 9, 4, St::name, false },
 
     // The input bar.
     { "INPUT", S::inputBar, 4, 4, Place::above, 1, 8, 0, St::name, false },

@@ -60,6 +60,7 @@ enum class PictureId
     irDecArrowStrip,
     irIncArrowStrip,
     limiterSwitchStrip,
+    cabinetLegends, // the cabinet panel's legends, on a transparent ground
 
     // The microphone pads: per side, per microphone (1..4), angled or straight.
     micPadA1Angled,
@@ -162,6 +163,7 @@ inline constexpr std::array<PictureInfo, numPictures> pictureTable { {
     { PictureId::irDecArrowStrip, "irDecArrowStrip", 14, 40, 2 },
     { PictureId::irIncArrowStrip, "irIncArrowStrip", 14, 40, 2 },
     { PictureId::limiterSwitchStrip, "limiterSwitchStrip", 27, 36, 2 },
+    { PictureId::cabinetLegends, "cabinetLegends", 588, 126, 1 }, // Surface::cabinetPanel's size
 
     { PictureId::micPadA1Angled, "micPadA1Angled", 315, 6996, micPadFrames },
     { PictureId::micPadA1Straight, "micPadA1Straight", 315, 6963, micPadFrames },

@@ -10,6 +10,7 @@
 #include "editor/controls/BrevinKnob10.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
 #include "editor/controls/BrevinVerticalSwitchJ5.h"
+#include "editor/controls/NoKeyboardFocus.h"
 #include "editor/dialogs/BrevinIrBrowser.h"
 #include "editor/dialogs/BrevinOverwriteComponent.h"
 #include "editor/dialogs/BrevinPresetBrowser.h"
@@ -237,6 +238,7 @@ void PanelComponents::clear()
 {
     bindings.clear();
     buttonBindings.fill (nullptr);
+    cabinetLegends.reset();
     // Later rows first: the dialogs keep pointers to the menus.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         it->reset();
@@ -261,6 +263,8 @@ void PanelComponents::createRows (juce::Component& editor, TornavelLurioAudioPro
         auto& slot = children[(size_t) (number - 1)];
         jassert (slot == nullptr);
         slot = makeChild (r, { processor, *this });
+        if (! r.isOverlay())
+            takeNoKeyboardFocus (*slot);
 
         auto* parent = r.parent == layout::editorParent ? &editor : find (r.parent);
         jassert (parent != nullptr); // parents come before their children in the table
@@ -271,6 +275,8 @@ void PanelComponents::createRows (juce::Component& editor, TornavelLurioAudioPro
             else
                 parent->addAndMakeVisible (*slot);
         }
+        if (number == layout::rows::cabContainer)
+            cabinetLegends = std::make_unique<CabinetLegends> (*slot);
         bind (r, *slot, processor);
     }
 }
@@ -326,6 +332,8 @@ void PanelComponents::layOut()
         if (r.kind == ControlKind::verticalSwitch)
             static_cast<BrevinVerticalSwitchJ5&> (*c).setTrackLength (r.trackLength);
     }
+    if (cabinetLegends != nullptr)
+        cabinetLegends->layOut();
 }
 
 juce::Component* PanelComponents::find (int row) const noexcept

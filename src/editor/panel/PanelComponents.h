@@ -12,6 +12,7 @@
 
 #include "editor/binding/ControlBindings.h"
 #include "editor/layout/PanelLayout.h"
+#include "editor/panel/CabinetLegends.h"
 
 namespace lurio
 {
@@ -47,6 +48,9 @@ public:
         return static_cast<ComponentType&> (c);
     }
 
+    // The cabinet panel's printing, made with the cabinet panel (see CabinetLegends).
+    CabinetLegends* getCabinetLegends() const noexcept { return cabinetLegends.get(); }
+
     // The binding of a two-state button row, or nullptr.
     ButtonBinding* buttonBinding (int row) const noexcept;
     size_t numBindings() const noexcept { return bindings.size(); }
@@ -63,7 +67,8 @@ private:
 
     std::array<std::unique_ptr<juce::Component>, layout::numPanelChildren> children;
     std::array<ButtonBinding*, layout::numPanelChildren> buttonBindings {};
-    ControlBindings bindings; // after the children: goes first
+    std::unique_ptr<CabinetLegends> cabinetLegends; // after the children: goes before them
+    ControlBindings bindings;                       // after the children: goes first
 
     JUCE_DECLARE_NON_COPYABLE (PanelComponents)
 };

@@ -6,6 +6,7 @@
 
 #include "editor/controls/BrevinImage.h"
 #include "editor/controls/BrevinMicSliderJ5.h"
+#include "editor/input/HeldInputEvents.h"
 #include "editor/menus/BrevinIrMenu.h"
 #include "editor/menus/BrevinPresetMenu.h"
 #include "editor/panel/PanelRows.h"
@@ -21,6 +22,9 @@ constexpr int presetReselectTicks = 3;
 
 void TornavelLurioAudioProcessorEditor::timerCallback()
 {
+    // Input the framework read but left unhandled is let through (see HeldInputEvents.h).
+    heldinput::releaseHeldEvents (*this);
+
     panel.get<BrevinImage> (panel::row::inputMeter).setValue (audioProcessor.getInputMeterLevel());
     panel.get<BrevinImage> (panel::row::outputClipLed).setValue (audioProcessor.getOutputClipLevel());
     showIrLoadState();

@@ -84,28 +84,32 @@ TEST_F (OverwriteTest, CancelAndALateClickWriteNothing)
     EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
 }
 
-TEST_F (OverwriteTest, AFailedSaveIsReportedOverTheQuestionWhichStays)
+// A failed save answers the question all the same: it closes, nothing is taken as
+// saved, and the owner shows the failure where the user goes on.
+TEST_F (OverwriteTest, AFailedSaveClosesTheQuestionAndGoesToItsOwner)
 {
-    ask (juce::File()); // nothing to write to
-    question.okClicked();
-    EXPECT_TRUE (question.isVisible());
-    EXPECT_TRUE (question.getFailureBox().isVisible());
-    EXPECT_TRUE (isModal (question.getFailureBox()));
-    EXPECT_EQ (juce::String ("Couldn't save the preset! Check the folder and try again."),
-               question.getFailureBox().getMessage());
-    EXPECT_EQ (juce::Rectangle<int> (0, 0, 486, 200), question.getFailureBox().getBounds());
+    juce::StringArray reported;
+    question.onSaveFailed = [&] (const juce::String& message) {
+        EXPECT_FALSE (question.isVisible()) << "closed first";
+        reported.add (message);
+    };
 
-    question.getFailureBox().okClicked();
-    EXPECT_TRUE (isModal (question));
+    ask (juce::File()); // nothing to write to
+    question.getOkButton().triggerClick();
+    deliverMessages();
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_EQ (0, numModal());
+    EXPECT_EQ (juce::StringArray ("Couldn't save the preset! Check the folder and try again."), reported);
     EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
 
     // A folder where the file should be.
     const auto folder = folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio/Folder.blp");
-    question.hide();
     ask (folder);
     question.okClicked();
-    EXPECT_TRUE (question.getFailureBox().isVisible());
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_EQ (2, reported.size());
     EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
 }
 
 TEST_F (OverwriteTest, WithoutProcessorOrMenuOkOnlyCloses)

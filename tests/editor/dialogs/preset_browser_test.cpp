@@ -215,22 +215,54 @@ TEST_F (PresetBrowserTest, AFailedWriteIsReportedAndNothingIsTakenAsSaved)
     EXPECT_TRUE (saver.isVisible());
     EXPECT_TRUE (isModal (saver));
 
-    // Over an existing file: the failure shows over the question, which stays.
+    // Over an existing file: the question closes, the failure shows over the saver,
+    // and its OK leads back to the saver.
     auto& question = saver.getOverwriteQuestion();
     type (locked, "Rock");
     saver.okClicked();
-    question.okClicked();
-    EXPECT_TRUE (question.getFailureBox().isVisible());
-    EXPECT_TRUE (isModal (question.getFailureBox()));
-    EXPECT_EQ (notSaved, question.getFailureBox().getMessage());
-    EXPECT_TRUE (question.isVisible());
+    ASSERT_TRUE (question.isVisible());
+    question.getOkButton().triggerClick();
+    deliverMessages();
+    EXPECT_FALSE (question.isVisible());
+    EXPECT_TRUE (saver.getFailureBox().isVisible());
+    EXPECT_TRUE (isModal (saver.getFailureBox()));
+    EXPECT_EQ (notSaved, saver.getFailureBox().getMessage());
+    saver.getFailureBox().getOkButton().triggerClick();
+    deliverMessages();
+    EXPECT_FALSE (question.isVisible());
     EXPECT_TRUE (saver.isVisible());
-    question.getFailureBox().okClicked();
-    EXPECT_TRUE (isModal (question));
+    EXPECT_TRUE (isModal (saver));
+    EXPECT_EQ (1, numModal());
 
     EXPECT_EQ (juce::String ("old"), existing.loadFileAsString());
     EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
     EXPECT_EQ (locked.getChildFile ("Rock.blp").getFileName(), existing.getFileName());
+}
+
+// A name longer than the file system takes is not a folder problem: it gets its own
+// advice, and OK leads back to the saver to type a shorter one.
+TEST_F (PresetBrowserTest, ANameTooLongForTheFileSystemHasItsOwnMessage)
+{
+    const auto before = allFiles();
+    for (const auto& typed : { juce::String::repeatedString ("x", 300), "New/" + juce::String::repeatedString ("y", 300) + "/Lead" })
+    {
+        type (presets, typed);
+        saver.okClicked();
+        EXPECT_TRUE (saver.getFailureBox().isVisible());
+        EXPECT_EQ (saver.getFailureBox().getMessage(), "The preset name is too long! Try a shorter name.");
+        saver.getFailureBox().okClicked();
+        EXPECT_TRUE (saver.isVisible());
+        EXPECT_TRUE (isModal (saver));
+    }
+    EXPECT_EQ (before, allFiles());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
+
+    // A name just within the limit is saved.
+    const auto longest = juce::String::repeatedString ("z", 251); // with ".blp": 255 bytes
+    type (presets, longest);
+    saver.okClicked();
+    EXPECT_FALSE (saver.getFailureBox().isVisible());
+    EXPECT_TRUE (isPresetFile (presets.getChildFile (longest + ".blp")));
 }
 
 TEST_F (PresetBrowserTest, WithoutProcessorOrMenuASaveDoesNothing)

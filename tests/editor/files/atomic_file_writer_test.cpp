@@ -66,6 +66,39 @@ TEST (AtomicFileWriter, WritesThroughALinkAndKeepsTheLink)
     EXPECT_EQ (juce::StringArray ("Linked.blp"), entriesOf (link.getParentDirectory()));
 }
 
+// The temporary file beside the target must not be what makes a long name fail.
+TEST (AtomicFileWriter, NamesAsLongAsTheFolderTakesAreWrittenAndLongerOnesFail)
+{
+    TemporaryFolder temp;
+    long nameMax = ::pathconf (temp.get().getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    const auto twoBytes = juce::String::fromUTF8 ("\xc3\xa9");
+    const auto repeated = [] (const juce::String& unit, long times) { return juce::String::repeatedString (unit, (int) times); };
+
+    struct Case
+    {
+        juce::String name;
+        bool written;
+    };
+    const Case cases[] = {
+        { repeated ("a", nameMax - 4) + ".blp", true },
+        { repeated (twoBytes, (nameMax - 5) / 2) + "x.blp", true }, // cut inside a character
+        { repeated ("a", nameMax - 3) + ".blp", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.name.getNumBytesAsUTF8());
+        const auto target = temp.get().getChildFile (c.name);
+        EXPECT_EQ (writeFileAtomically (target, juce::String ("new")), c.written);
+        EXPECT_EQ (writeFileAtomically (target, juce::String ("newer")), c.written) << "over the file";
+        EXPECT_EQ (entriesOf (temp.get()), c.written ? juce::StringArray (c.name) : juce::StringArray());
+        if (c.written)
+            EXPECT_EQ (target.loadFileAsString(), "newer");
+        target.deleteFile();
+    }
+}
+
 TEST (AtomicFileWriter, AnEmptyTextMakesAnEmptyFile)
 {
     TemporaryFolder temp;

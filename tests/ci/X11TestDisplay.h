@@ -1,0 +1,93 @@
+#pragma once
+
+// What the window tests ask the X server directly, on a connection of their own
+// (JUCE keeps its own): whether a window manager runs, which window has the keyboard
+// focus, window properties as the window manager reads them, and real input through
+// the XTEST extension (xdotool, while JUCE's messages keep running).
+//
+// The tests that need a window manager run under tests/ci/with_window_manager.sh,
+// which starts Xvfb and Debian's openbox by process id; elsewhere they are skipped.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace lurio::test::x11
+{
+
+using WindowId = unsigned long; // an X window
+
+// The connection to $DISPLAY, opened once; false without a display.
+bool available();
+
+// Waits up to timeoutMs (JUCE's messages running) for a window manager to take the
+// screen over: its check window named on the root window (_NET_SUPPORTING_WM_CHECK).
+// False at once when the test run started none.
+bool waitForWindowManager (int timeoutMs = 10000);
+
+// Runs JUCE's messages (and the host windows' events) until `done` or the time is up.
+bool waitUntil (const std::function<bool()>& done, int timeoutMs);
+
+WindowId rootWindow();
+WindowId focusedWindow();                      // the keyboard focus (0 for None, 1 for PointerRoot)
+WindowId parentOf (WindowId);                  // 0 at the root
+bool isInside (WindowId w, WindowId ancestor); // w is ancestor or lies within it
+WindowId windowOf (juce::Component&);          // the X window of a component's peer
+juce::Point<int> screenPosition (WindowId);
+
+// A property's 32-bit items (empty when absent), and atom names.
+std::vector<long> property (WindowId, const char* name);
+std::vector<juce::String> atomNames (const std::vector<long>& atoms);
+
+// The window manager's frame around a top-level window, or 0.
+WindowId frameOf (WindowId);
+
+// The window's size as the X server has it.
+juce::Rectangle<int> sizeOf (WindowId);
+long atomOf (const char* name);
+
+// A request to the window manager about a window (an EWMH client message to the root
+// window), as pagers and keyboard shortcuts send them.
+void askWindowManager (WindowId, const char* message, std::array<long, 5> data);
+// A resize asked of the window by another program (a configure request).
+void requestSize (WindowId, int width, int height);
+
+// A round trip on JUCE's own X connection, as the framework's timers make them (the
+// mouse position, the focus, the end of a repaint).
+void frameworkRoundTrip();
+
+// Real input: the pointer to a point on the screen and a left click there; a key by
+// its X name ("space", "Return"). False when xdotool failed.
+bool click (juce::Point<int> onScreen);
+bool pressKey (const char* keyName);
+
+// A stand-in for a plug-in host's window: a top-level window that the window manager
+// manages, with a 1 x 1 focus window inside it that takes its keyboard focus (as GTK's
+// windows do, and as they answer WM_TAKE_FOCUS), and that counts the keys it gets.
+// A plug-in's editor is placed in it as a child window.
+class HostWindow
+{
+public:
+    HostWindow (int width, int height);
+    ~HostWindow();
+
+    WindowId id() const noexcept { return window; }
+    WindowId focusWindow() const noexcept { return focusChild; }
+
+    // Shown, managed by the window manager and holding the keyboard focus.
+    bool isReady (int timeoutMs = 5000);
+    bool hasKeyboardFocus() const;
+    // Key presses that reached the host since the last call.
+    int takeKeyPresses();
+
+    // Answers its events (WM_TAKE_FOCUS, key presses); run by waitUntil.
+    void handleEvents();
+
+private:
+    WindowId window = 0, focusChild = 0;
+    int keyPresses = 0;
+};
+
+} // namespace lurio::test::x11

@@ -1,0 +1,278 @@
+// The panel and the keyboard, in real windows on a display with a window manager
+// (openbox: tests/ci/with_window_manager.sh; elsewhere these tests are skipped), with
+// real clicks and keys (XTEST): the panel's controls take no keyboard focus, and in a
+// host's window the keys the panel does not use go on reaching the host.
+
+#include "editor/EditorTestSupport.h"
+
+#include "MessageLoop.h"
+#include "ci/X11TestDisplay.h"
+#include "editor/dialogs/BrevinAlertComponent.h"
+#include "editor/dialogs/BrevinPresetBrowser.h"
+
+namespace lurio::test
+{
+namespace
+{
+// The visible desktop windows that are not the editor's: the popup menus.
+juce::Array<juce::Component*> popupWindows (juce::Component& editor)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != &editor && c->isVisible() && ! editor.isParentOf (c))
+            found.add (c);
+    return found;
+}
+
+class KeyboardTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! x11::waitForWindowManager())
+            GTEST_SKIP() << "needs a window manager: run under tests/ci/with_window_manager.sh";
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        closeEditor();
+        x11::waitUntil ([] { return false; }, 50);
+    }
+
+    // The centre of a child of the panel, on the screen.
+    juce::Point<int> onScreen (juce::Component& c) const
+    {
+        return x11::screenPosition (x11::windowOf (*editor)) + editor->getLocalArea (&c, c.getLocalBounds()).getCentre();
+    }
+
+    bool clickOn (int row) { return x11::click (onScreen (child (row))); }
+
+    // Clicks the first item of the popup menu that is open.
+    bool chooseFirstItemOfTheMenu()
+    {
+        if (! x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 2000))
+            return false;
+        // A menu takes no click in its first quarter second (the press that opened it).
+        x11::waitUntil ([] { return false; }, 400);
+        const auto menu = popupWindows (*editor).getFirst()->getScreenBounds();
+        return x11::click ({ menu.getX() + 20, menu.getY() + 12 });
+    }
+
+    void settle()
+    {
+        x11::waitUntil ([] { return false; }, 300);
+    }
+};
+
+//==============================================================================
+// The editor in a host's window, as a VST3 host gives it one.
+class InAHostsWindow : public KeyboardTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        if (IsSkipped())
+            return;
+        writePreset ("A.blp");
+        writePreset ("B.blp");
+        host = std::make_unique<x11::HostWindow> (650, 650);
+        ASSERT_TRUE (host->isReady()) << "the window manager shows and focuses the host";
+
+        openEditor();
+        editor->startTimer (TornavelLurioAudioProcessorEditor::refreshIntervalMs); // the editor as it runs
+        editor->setMenuPresenter (nullptr);                                        // the real file menu
+        editor->setVisible (true);
+        editor->addToDesktop (0, reinterpret_cast<void*> (host->id()));
+        ASSERT_TRUE (x11::waitUntil ([this] { return editor->isShowing() && x11::windowOf (*editor) != 0; }, 2000));
+        settle();
+        ASSERT_TRUE (host->isReady()) << "focused again";
+        host->takeKeyPresses();
+    }
+
+    void TearDown() override
+    {
+        KeyboardTest::TearDown();
+        host.reset();
+    }
+
+    // After whatever was done in the panel: the host has the keyboard, and space
+    // reaches it.
+    void expectTheHostGetsItsKeys (const char* after)
+    {
+        SCOPED_TRACE (after);
+        settle();
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 2000))
+            << "the keyboard focus is in window " << x11::focusedWindow() << ", the panel's is " << x11::windowOf (*editor);
+        host->takeKeyPresses();
+        ASSERT_TRUE (x11::pressKey ("space"));
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 2000)) << "space reached the host";
+    }
+
+    std::unique_ptr<x11::HostWindow> host;
+};
+
+TEST_F (InAHostsWindow, AClickOnAnyKindOfControlLeavesTheKeysToTheHost)
+{
+    ASSERT_TRUE (x11::pressKey ("space"));
+    ASSERT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 1000)) << "the stand-in host works";
+
+    for (const int row : { panel::row::presetCopyButton, panel::row::presetABButton, panel::row::cabsetButton,
+                           panel::row::cabsetButton, panel::rowOf ("gateThrKnob_"), panel::rowOf ("fxTypeSwitch_"),
+                           panel::rowOf ("micMixSliderAB_") })
+    {
+        ASSERT_TRUE (clickOn (row));
+        expectTheHostGetsItsKeys (child (row).getName().toRawUTF8());
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    }
+    EXPECT_GE (editor->getHostKeyboardFocus().getNumHandBacks(), 1);
+}
+
+TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed)
+{
+    struct Menu
+    {
+        int row;
+        const char* what;
+    };
+    for (const auto& m : { Menu { panel::row::presetMenu, "preset menu" }, Menu { panel::rowOf ("inputChannelMenu_"), "input channel" },
+                           Menu { panel::row::fileButton, "file menu" } })
+    {
+        // What the panel saw, told when no menu comes up.
+        struct Spy : juce::MouseListener
+        {
+            juce::StringArray events;
+            void mouseDown (const juce::MouseEvent& e) override { events.add ("down " + e.eventComponent->getName() + " mods " + juce::String (e.mods.getRawFlags())); }
+            void mouseUp (const juce::MouseEvent& e) override { events.add ("up " + e.eventComponent->getName()); }
+        } spy;
+        juce::Desktop::getInstance().addGlobalMouseListener (&spy);
+        ASSERT_TRUE (clickOn (m.row)) << m.what;
+        const bool chosen = chooseFirstItemOfTheMenu();
+        juce::Desktop::getInstance().removeGlobalMouseListener (&spy);
+        auto* combo = dynamic_cast<juce::ComboBox*> (&child (m.row));
+        ASSERT_TRUE (chosen) << m.what << ": no menu came up; mouse events " << spy.events.joinIntoString (", ") << " popupActive "
+                             << (combo != nullptr && combo->isPopupActive()) << " modal " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
+                             << " focus " << x11::focusedWindow() << " ours " << x11::windowOf (*editor);
+        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000)) << m.what;
+        // The file menu's first item saves over the preset the preset menu loaded:
+        // the overwrite question, which uses no keys.
+        if (m.row == panel::row::fileButton)
+        {
+            auto& question = child<BrevinAlertComponent> (panel::row::overwritePresetComponent);
+            EXPECT_TRUE (x11::waitUntil ([&question] { return question.isVisible(); }, 2000));
+            expectTheHostGetsItsKeys ("with the question open");
+            question.hide();
+        }
+        expectTheHostGetsItsKeys (m.what);
+    }
+}
+
+TEST_F (InAHostsWindow, ADialogsTextFieldKeepsItsKeysUntilTheDialogCloses)
+{
+    auto& saver = child<BrevinPresetBrowser> (panel::row::savePresetBrowser);
+    editor->handleFileMenuResult (TornavelLurioAudioProcessorEditor::savePresetAsItem);
+    ASSERT_TRUE (saver.isVisible());
+    settle();
+
+    for (const char* key : { "r", "o", "c", "k" })
+        ASSERT_TRUE (x11::pressKey (key));
+    settle();
+    ASSERT_NE (saver.getFileNameBox(), nullptr);
+    EXPECT_EQ (saver.getFileNameBox()->getText(), "rock") << "typed into the name field";
+    EXPECT_EQ (host->takeKeyPresses(), 0) << "not into the host";
+
+    ASSERT_TRUE (x11::click (x11::screenPosition (x11::windowOf (*editor))
+                             + editor->getLocalArea (&saver.getCancelButton(), saver.getCancelButton().getLocalBounds()).getCentre()));
+    EXPECT_TRUE (x11::waitUntil ([&saver] { return ! saver.isVisible(); }, 2000));
+    expectTheHostGetsItsKeys ("after the saver closed");
+}
+
+//==============================================================================
+// The editor in a window of its own, as in the standalone program.
+class InItsOwnWindow : public KeyboardTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        if (IsSkipped())
+            return;
+        openEditor();
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+        ASSERT_TRUE (x11::waitUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }, 5000))
+            << "the window manager focuses the new window";
+        settle();
+    }
+};
+
+TEST_F (InItsOwnWindow, ReturnAndSpaceNeverFireAClickedButtonAgain)
+{
+    auto& ab = child<juce::Button> (panel::row::presetABButton);
+    const int gateRow = panel::rowOf ("gateOnSwitch_");
+    auto& gate = child<juce::Button> (gateRow);
+    ASSERT_TRUE (clickOn (panel::row::presetABButton));
+    ASSERT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); }, 1000)) << "the click switched to B";
+    ASSERT_TRUE (clickOn (gateRow));
+    settle();
+    const bool gateOn = gate.getToggleState();
+    const int channel = processor.getCurrentProgramRecord().activeChannel;
+
+    for (const char* key : { "Return", "space", "Tab", "Return", "space" })
+        ASSERT_TRUE (x11::pressKey (key));
+    settle();
+
+    EXPECT_TRUE (ab.getToggleState());
+    EXPECT_EQ (processor.getCurrentProgramRecord().activeChannel, channel);
+    EXPECT_EQ (gate.getToggleState(), gateOn);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE (focused == nullptr || ! editor->isParentOf (focused)) << focused->getName();
+}
+
+// The framework reads input into its queue when it asks the server something from a
+// timer (the mouse position, the focus, a repaint's end), and then leaves it there
+// until more input comes: a click made with the mouse held still did nothing. Here a
+// timer asks every millisecond; each click must still reach the panel at once.
+TEST_F (InItsOwnWindow, EveryClickArrivesWhileTheFrameworkAsksTheServerFromTimers)
+{
+    writePreset ("A.blp");
+    editor->startTimer (TornavelLurioAudioProcessorEditor::refreshIntervalMs); // the editor as it runs
+
+    struct RoundTrips : juce::Timer
+    {
+        void timerCallback() override { x11::frameworkRoundTrip(); }
+    } roundTrips;
+
+    struct Presses : juce::MouseListener
+    {
+        int downs = 0;
+        void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    } presses;
+    auto& label = child (panel::row::presetMenu);
+    label.addMouseListener (&presses, false);
+
+    int late = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        roundTrips.startTimer (1);
+        presses.downs = 0;
+        ASSERT_TRUE (x11::click (onScreen (label)));
+        late += x11::waitUntil ([&presses] { return presses.downs > 0; }, 1000) ? 0 : 1;
+        roundTrips.stopTimer();
+        // The menu the click opened is closed again.
+        x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 500);
+        while (! popupWindows (*editor).isEmpty())
+        {
+            ASSERT_TRUE (x11::pressKey ("Escape"));
+            x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 500);
+        }
+    }
+    label.removeMouseListener (&presses);
+    EXPECT_EQ (late, 0) << "clicks that reached the panel only a second later or never";
+}
+
+} // namespace
+} // namespace lurio::test

@@ -1,0 +1,154 @@
+// The main window as a window manager (openbox) sees it: tests/ci/with_window_manager.sh
+// runs these with one; elsewhere they are skipped. The window has one size: the window
+// manager is told so (smallest and largest size equal), offers no maximise, and a
+// maximise or resize asked of it leaves the window as it is.
+
+#include "FakeAudioDevices.h"
+#include "StandaloneTestSupport.h"
+
+#include <algorithm>
+
+#include "ci/X11TestDisplay.h"
+#include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
+#include "standalone/StandaloneFilterWindow.h"
+
+namespace lurio
+{
+namespace
+{
+
+namespace x11 = test::x11;
+
+// WM_NORMAL_HINTS flags (ICCCM): a smallest and a largest size are given.
+constexpr long minSizeGiven = 1L << 4, maxSizeGiven = 1L << 5;
+
+bool contains (const std::vector<juce::String>& names, const char* name)
+{
+    return std::find (names.begin(), names.end(), juce::String (name)) != names.end();
+}
+
+// The main window, built as the application builds it.
+struct MainWindow : public ::testing::Test
+{
+    testing::ScopedConfigHome temp;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    LookAndFeel_BrevinJ5 look;
+    juce::ApplicationCommandManager commands;
+    std::unique_ptr<StandaloneFilterWindow> window;
+
+    void makeWindow()
+    {
+        settings = std::make_unique<juce::PropertiesFile> (settings::fileOptions ("TornavelLurio"));
+        window = std::make_unique<StandaloneFilterWindow> ("Tornavel Lurio", juce::Colours::black, 650, 650, settings.get(),
+                                                           commands, &look,
+                                                           testing::fakeDeviceTypes ({ { "ALSA", { "card" } } }));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    x11::WindowId id() const { return x11::windowOf (*window); }
+
+    juce::Rectangle<int> fixedSize() { return { 650, 650 + look.getDefaultMenuBarHeight() }; }
+
+    // The size limits the window manager reads (WM_NORMAL_HINTS).
+    void expectSizeLimitsOfTheWindow (const char* when)
+    {
+        SCOPED_TRACE (when);
+        const auto hints = x11::property (id(), "WM_NORMAL_HINTS");
+        ASSERT_GE (hints.size(), 9u);
+        EXPECT_EQ (hints[0] & (minSizeGiven | maxSizeGiven), minSizeGiven | maxSizeGiven);
+        EXPECT_EQ (hints[5], fixedSize().getWidth()) << "smallest width";
+        EXPECT_EQ (hints[6], fixedSize().getHeight()) << "smallest height";
+        EXPECT_EQ (hints[7], fixedSize().getWidth()) << "largest width";
+        EXPECT_EQ (hints[8], fixedSize().getHeight()) << "largest height";
+    }
+
+    void expectTheFixedSize (const char* after)
+    {
+        SCOPED_TRACE (after);
+        x11::waitUntil ([] { return false; }, 500);
+        EXPECT_EQ (window->getWidth(), fixedSize().getWidth());
+        EXPECT_EQ (window->getHeight(), fixedSize().getHeight());
+        EXPECT_EQ (window->getContentComponent()->getWidth(), 650);
+        EXPECT_EQ (x11::sizeOf (id()), fixedSize()) << "the X window itself";
+    }
+};
+
+// Without a window manager yet: the hints are on the window for one that comes later
+// (the framework sets its Motif hints only if the window manager's atom exists when
+// the window is made, and its size hints lose their limits at every bounds change).
+using ForAWindowManagerToCome = MainWindow;
+
+TEST_F (ForAWindowManagerToCome, TheWindowCarriesItsOneSizeAndNoMaximiseFromTheStart)
+{
+    if (! x11::available())
+        GTEST_SKIP() << "needs a display";
+    makeWindow();
+    ASSERT_NE (id(), 0u);
+    x11::waitUntil ([] { return false; }, 100);
+    expectSizeLimitsOfTheWindow ("made");
+
+    // Motif hints: flags, functions, decorations; move, minimise and close only.
+    const auto motif = x11::property (id(), "_MOTIF_WM_HINTS");
+    ASSERT_GE (motif.size(), 3u);
+    constexpr long resize = 2, move = 4, minimise = 8, maximise = 16, close = 32;
+    EXPECT_EQ (motif[1] & (resize | maximise), 0) << "no resize, no maximise";
+    EXPECT_EQ (motif[1] & (move | minimise | close), move | minimise | close);
+    constexpr long maximiseButton = 0x40, resizeHandles = 0x4;
+    EXPECT_EQ (motif[2] & (maximiseButton | resizeHandles), 0);
+
+    window->setTopLeftPosition (window->getX() + 25, window->getY() + 15);
+    x11::waitUntil ([] { return false; }, 100);
+    expectSizeLimitsOfTheWindow ("moved by the program");
+}
+
+struct UnderWindowManager : public MainWindow
+{
+    void SetUp() override
+    {
+        if (! x11::waitForWindowManager())
+            GTEST_SKIP() << "needs a window manager: run under tests/ci/with_window_manager.sh";
+        makeWindow();
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! x11::property (id(), "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5000))
+            << "the window manager took the window on";
+    }
+};
+
+TEST_F (UnderWindowManager, TheWindowManagerIsToldTheOneSizeAndOffersNoMaximise)
+{
+    expectSizeLimitsOfTheWindow ("shown");
+
+    const auto actions = x11::atomNames (x11::property (id(), "_NET_WM_ALLOWED_ACTIONS"));
+    EXPECT_FALSE (contains (actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE (contains (actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE (contains (actions, "_NET_WM_ACTION_RESIZE"));
+    EXPECT_TRUE (contains (actions, "_NET_WM_ACTION_MOVE"));
+    EXPECT_TRUE (contains (actions, "_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE (contains (actions, "_NET_WM_ACTION_CLOSE"));
+
+    // The window moved by the program: the framework writes the hints again.
+    window->setTopLeftPosition (window->getX() + 40, window->getY() + 30);
+    x11::waitUntil ([] { return false; }, 300);
+    expectSizeLimitsOfTheWindow ("moved");
+}
+
+TEST_F (UnderWindowManager, AMaximiseOrResizeAskedOfTheWindowManagerLeavesTheWindowAsItIs)
+{
+    const long add = 1;
+    x11::askWindowManager (id(), "_NET_WM_STATE", { add, x11::atomOf ("_NET_WM_STATE_MAXIMIZED_HORZ"), x11::atomOf ("_NET_WM_STATE_MAXIMIZED_VERT"), 1, 0 });
+    expectTheFixedSize ("maximise");
+
+    // A move and resize as a pager asks for it (x, y, width and height given, from a pager).
+    const long given = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (2L << 12);
+    x11::askWindowManager (id(), "_NET_MOVERESIZE_WINDOW", { given, 20, 20, 1200, 1000 });
+    expectTheFixedSize ("move and resize");
+
+    x11::requestSize (id(), 1100, 900);
+    expectTheFixedSize ("configure request");
+
+    x11::askWindowManager (id(), "_NET_WM_STATE", { add, x11::atomOf ("_NET_WM_STATE_FULLSCREEN"), 0, 1, 0 });
+    expectTheFixedSize ("full screen");
+}
+
+} // namespace
+} // namespace lurio
