@@ -4,6 +4,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "dsp/SignalGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -101,6 +103,13 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
         for (int i = 0; i < n; ++i)
             meter = decayMeter (meter, inputMeterDecay);
     }
+
+    // What enters is bounded: NaN and infinities become silence, magnitudes far beyond
+    // any real signal are clamped. (A chain bypassed and faded out, above, passes its
+    // input untouched.)
+    signal_guard::boundSamples (L, n, signal_guard::inputCeiling);
+    if (numIn > 1)
+        signal_guard::boundSamples (R, n, signal_guard::inputCeiling);
 
     // Input channel selection and the gate.
     const int choice = choiceIndex (param::inChannel);
@@ -248,6 +257,9 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
         if (stereoOut)
             copySamples (L, R, n);
     }
+
+    // Whatever a module did, what leaves is finite.
+    signal_guard::zeroUnusable (L, stereoOut ? R : nullptr, n);
     return false;
 }
 
