@@ -248,18 +248,14 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
 
     // Limiter.
     if (wide)
-    {
         limiter.processStereo (L, R, n);
-    }
     else
-    {
         limiter.processMono (L, n);
-        if (stereoOut)
-            copySamples (L, R, n);
-    }
 
     // Whatever a module did, what leaves is finite.
-    signal_guard::zeroUnusable (L, stereoOut ? R : nullptr, n);
+    signal_guard::zeroUnusable (L, wide ? R : nullptr, n);
+    if (! wide && stereoOut)
+        copySamples (L, R, n);
     return false;
 }
 

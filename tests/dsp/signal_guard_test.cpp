@@ -17,6 +17,11 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float top = std::numeric_limits<float>::max();
 
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0);
+}
+
 // A usable block of n samples with `bad` at `where` (the vector part of the check
 // and its scalar tail both get it somewhere).
 std::vector<float> blockWith (int n, int where, float bad)
@@ -38,13 +43,13 @@ TEST (SignalGuard, UsableBlocksStayBitForBitAsTheyAre)
             x[(size_t) i] = i % 3 == 0 ? -0.0f : (i % 3 == 1 ? signal_guard::usableLimit : -signal_guard::inputCeiling);
         const auto before = x;
         EXPECT_FALSE (signal_guard::zeroUnusable (x.data(), n));
-        EXPECT_EQ (0, std::memcmp (x.data(), before.data(), x.size() * sizeof (float)));
+        EXPECT_TRUE (sameBits (x, before));
         auto y = before;
         for (float& v : y)
             v = std::max (-signal_guard::inputCeiling, std::min (signal_guard::inputCeiling, v));
         const auto bounded = y;
         EXPECT_FALSE (signal_guard::boundSamples (y.data(), n, signal_guard::inputCeiling));
-        EXPECT_EQ (0, std::memcmp (y.data(), bounded.data(), y.size() * sizeof (float)));
+        EXPECT_TRUE (sameBits (y, bounded));
     }
 }
 
