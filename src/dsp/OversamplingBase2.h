@@ -24,6 +24,7 @@
 
 #include "dsp/OversamplingCoefficients.h"
 #include "dsp/OversamplingFilter.h"
+#include "dsp/SignalGuard.h"
 
 namespace lurio
 {
@@ -153,6 +154,16 @@ public:
         oversampling::copyLane (upHistory, 0, upHistory, 1);
         oversampling::copyLane (downHistory, 0, downHistory, 1);
         rightLanesBehind = false;
+    }
+
+    // The end of an owner's block: an output sample that is not usable
+    // (signal_guard: NaN, infinite, or far beyond any signal) means the owner's
+    // state has run away. Such samples are silenced and the owner's clearState()
+    // runs, so the next block starts afresh. `right` may be null.
+    void clearIfRunAway (float* left, float* right, int numSamples) noexcept
+    {
+        if (signal_guard::zeroUnusable (left, right, numSamples))
+            clearState();
     }
 
     //==========================================================================

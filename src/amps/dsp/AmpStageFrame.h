@@ -206,12 +206,6 @@ public:
     }
 
 private:
-    void clearIfRunAway (float* left, float* right, int numSamples) noexcept
-    {
-        if (signal_guard::zeroUnusable (left, right, numSamples))
-            clearState();
-    }
-
     // Every kernel step is a pass of the pipeline; one more pass runs the down filter.
     static constexpr int numSteps = Kernel::numSteps;
     static_assert (numSteps >= 1, "a kernel has at least one step");

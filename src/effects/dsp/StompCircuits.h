@@ -367,12 +367,6 @@ public:
     SmoothVolume levelVolume;
 
 private:
-    void clearIfRunAway (float* left, float* right, int numSamples) noexcept
-    {
-        if (signal_guard::zeroUnusable (left, right, numSamples))
-            clearState();
-    }
-
     void setMemberRates (float hz) noexcept
     {
         inputHighPass.setSampleRate (hz);
