@@ -44,13 +44,16 @@ inline bool allWithin (const float* samples, int numSamples, float limit) noexce
 #if LURIO_SIGNAL_GUARD_SSE2
     const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 bound = _mm_set1_ps (limit);
+    // "Not less than or equal": true for NaN as well as for a larger magnitude.
+    const auto outsideAt = [&] (int at) noexcept {
+        return _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (samples + at), magnitudeMask), bound);
+    };
     __m128 outside = _mm_setzero_ps();
+    for (; i + 16 <= numSamples; i += 16)
+        outside = _mm_or_ps (outside, _mm_or_ps (_mm_or_ps (outsideAt (i), outsideAt (i + 4)),
+                                                 _mm_or_ps (outsideAt (i + 8), outsideAt (i + 12))));
     for (; i + 4 <= numSamples; i += 4)
-    {
-        const __m128 magnitude = _mm_and_ps (_mm_loadu_ps (samples + i), magnitudeMask);
-        // "not less than or equal": true for NaN as well as for a larger magnitude.
-        outside = _mm_or_ps (outside, _mm_cmpnle_ps (magnitude, bound));
-    }
+        outside = _mm_or_ps (outside, outsideAt (i));
     bad = _mm_movemask_ps (outside) != 0;
 #endif
     for (; i < numSamples; ++i)
