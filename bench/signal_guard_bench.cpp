@@ -1,8 +1,9 @@
 // Cost of the checks that keep unusable samples out of the chain, on a usable block
 // (the case of every block of a real session): the check alone, and the chain's input
-// bound. The default chain runs six such checks of 128 samples per block (the input,
-// the amplifier stage's input and output, the cabinet's input, the two outputs);
-// compare with BM_Processor.
+// bound. The default program's mono chain runs five such checks per block (the input,
+// the amplifier stage's input and output, the cabinet's input, the output before it is
+// copied to the second channel), a stereo chain twice as many; compare with
+// BM_Processor.
 
 #include "dsp/SignalGuard.h"
 
