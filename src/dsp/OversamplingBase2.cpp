@@ -15,6 +15,7 @@ void OversamplingBase2::clearState()
 {
     upHistory = {};
     downHistory = {};
+    rightLanesBehind = false;
 }
 
 int OversamplingBase2::capFactorIndex (int index, float baseRate) noexcept

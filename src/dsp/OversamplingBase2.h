@@ -15,7 +15,8 @@
 // block and skip the known zeros of the stuffed input; the amp stages run their
 // own pipelined loop over upsampleStuffed* and downsample*; circuits that put
 // the filters inside their own per-sample function call upsample* /
-// downsample* on each sub-sample. All give identical results.
+// downsample* on each sub-sample. All give identical results. Owners that run
+// a loop of their own call beginMonoBlock / beginStereoBlock before each block.
 //
 // Not thread-safe: the owner must not redesign while a block is being processed.
 
@@ -23,6 +24,7 @@
 
 #include "dsp/OversamplingCoefficients.h"
 #include "dsp/OversamplingFilter.h"
+#include "dsp/SignalGuard.h"
 
 namespace lurio
 {
@@ -41,7 +43,8 @@ public:
         initialise();
     }
 
-    // Zeroes the four filter histories; keeps the coefficients.
+    // Zeroes the four filter histories (both lanes in step again); keeps the
+    // coefficients.
     virtual void clearState();
     virtual void initialise() {}
 
@@ -133,6 +136,37 @@ public:
     }
 
     //==========================================================================
+    // Mono work runs the left lanes of the histories alone, and moves the ring
+    // position they share with the right lanes: afterwards the right lanes hold no
+    // history of any signal, and the recursion (the x8 set above all) would run
+    // away from them. Owners bracket their blocks: beginMonoBlock() before mono
+    // work, beginStereoBlock() before stereo work, which first gives the right
+    // lanes a copy of the left ones, so the right channel goes on from the mono
+    // signal's history. The block loops below do it themselves; owners with a loop
+    // of their own call them.
+
+    void beginMonoBlock() noexcept { rightLanesBehind = true; }
+
+    void beginStereoBlock() noexcept
+    {
+        if (! rightLanesBehind)
+            return;
+        oversampling::copyLane (upHistory, 0, upHistory, 1);
+        oversampling::copyLane (downHistory, 0, downHistory, 1);
+        rightLanesBehind = false;
+    }
+
+    // The end of an owner's block: an output sample that is not usable
+    // (signal_guard: NaN, infinite, or far beyond any signal) means the owner's
+    // state has run away. Such samples are silenced and the owner's clearState()
+    // runs, so the next block starts afresh. `right` may be null.
+    void clearIfRunAway (float* left, float* right, int numSamples) noexcept
+    {
+        if (signal_guard::zeroUnusable (left, right, numSamples))
+            clearState();
+    }
+
+    //==========================================================================
     // A mono block loop that keeps the up filter of one sub-sample and the down
     // filter of an earlier one in step can run both as the two lanes of one
     // paired step: pack the left lanes of both histories into `pair`, call
@@ -169,6 +203,7 @@ public:
     template <typename Kernel>
     void oversampleBlockMono (float* samples, int numSamples, Kernel&& kernel) noexcept
     {
+        beginMonoBlock();
         switch (appliedIndex)
         {
             case 1: runBlockMono<2> (samples, numSamples, kernel); break;
@@ -181,6 +216,7 @@ public:
     template <typename Kernel>
     void oversampleBlockStereo (float* left, float* right, int numSamples, Kernel&& kernel) noexcept
     {
+        beginStereoBlock();
         switch (appliedIndex)
         {
             case 1: runBlockStereo<2> (left, right, numSamples, kernel); break;
@@ -302,6 +338,7 @@ private:
     oversampling::PairedCoefficients coefficients {};
     oversampling::FilterHistory upHistory {};
     oversampling::FilterHistory downHistory {};
+    bool rightLanesBehind = false; // mono work since the right lanes were last in step
 };
 
 } // namespace lurio

@@ -4,6 +4,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "dsp/SignalGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -103,6 +105,13 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
         for (int i = 0; i < n; ++i)
             meter = decayMeter (meter, inputMeterDecay);
     }
+
+    // What enters is bounded: NaN and infinities become silence, magnitudes far beyond
+    // any real signal are clamped. (A chain bypassed and faded out, above, passes its
+    // input untouched.)
+    signal_guard::boundSamples (L, n, signal_guard::inputCeiling);
+    if (numIn > 1)
+        signal_guard::boundSamples (R, n, signal_guard::inputCeiling);
 
     // Input channel selection and the gate.
     const int choice = choiceIndex (param::inChannel);
@@ -241,15 +250,14 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
 
     // Limiter.
     if (wide)
-    {
         limiter.processStereo (L, R, n);
-    }
     else
-    {
         limiter.processMono (L, n);
-        if (stereoOut)
-            copySamples (L, R, n);
-    }
+
+    // Whatever a module did, what leaves is finite.
+    signal_guard::zeroUnusable (L, wide ? R : nullptr, n);
+    if (! wide && stereoOut)
+        copySamples (L, R, n);
     return false;
 }
 

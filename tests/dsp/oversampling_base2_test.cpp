@@ -821,3 +821,33 @@ TEST (OversamplingBase2, MixesIntoAModuleAndReachesItsClearState)
     owner.processMono (block.data(), (int) block.size());
     EXPECT_NEAR (-0.25f, block.back(), 1e-5f);
 }
+
+// Mono blocks run the left lanes alone. A stereo block after them goes on from the
+// mono signal's history on both sides: with the same input on both channels, right
+// comes out as left, bit for bit, however the blocks alternate; and it stays bounded.
+TEST (OversamplingBase2, StereoAfterMonoGoesOnFromTheMonoHistoryOnBothSides)
+{
+    Shaper shaper;
+    for (int index = 1; index <= 3; ++index)
+        for (int monoBlocks : { 1, 2, 5 })
+        {
+            SCOPED_TRACE ("index " + std::to_string (index) + ", " + std::to_string (monoBlocks) + " mono blocks between");
+            auto os = designedAt (index);
+            const auto input = mixedSignal (6000);
+            int pos = 0;
+            for (int round = 0; pos + 64 * (monoBlocks + 1) <= (int) input.size(); ++round)
+            {
+                for (int b = 0; b < monoBlocks; ++b, pos += 64)
+                {
+                    std::vector<float> mono (input.begin() + pos, input.begin() + pos + 64);
+                    os.oversampleBlockMono (mono.data(), 64, shaper);
+                }
+                std::vector<float> left (input.begin() + pos, input.begin() + pos + 64), right (left);
+                os.oversampleBlockStereo (left.data(), right.data(), 64, shaper);
+                pos += 64;
+                ASSERT_EQ (left, right) << "round " << round;
+                for (float v : right)
+                    ASSERT_LE (std::abs (v), 10.0f) << "round " << round;
+            }
+        }
+}

@@ -3,6 +3,9 @@
 //
 //   - silence in gives silence out once prepared;
 //   - after NaN, infinite and huge input, a reset leaves the output finite;
+//   - without a reset too: a burst of such samples leaves the output finite at once,
+//     and 100 ms later it plays as if the burst had never been, at every
+//     oversampling factor;
 //   - switched off, a block comes out bit for bit as it went in;
 //   - prepared at any rate from 44.1 to 192 kHz and any block size from 1 to 4096, a
 //     full-scale input gives a bounded, finite output, blocks longer than the prepared
@@ -81,16 +84,36 @@ const char* nameOf (Layout l)
     return l == Layout::stereo ? "stereo" : "mono";
 }
 
-// A module prepared as the processor prepares it: rate, block size, prepare, its
-// settings (on or off), applyAllParameters.
+// The index of a module's "Oversampling" parameter; -1 when it has none.
 template <class Module>
-std::unique_ptr<Module> prepared (float rate, int blockSize, bool on)
+int oversamplingParameterOf (Module& m)
+{
+    for (int i = 0; i < m.getNumParameters(); ++i)
+        if (std::string (m.getParameterName (i)) == "Oversampling")
+            return i;
+    return -1;
+}
+
+// The factor choices (0..3 for x1..x8) of a module that oversamples; { -1 } otherwise.
+template <class Module>
+std::vector<int> factorChoicesOf()
+{
+    Module m;
+    return oversamplingParameterOf (m) < 0 ? std::vector<int> { -1 } : std::vector<int> { 0, 1, 2, 3 };
+}
+
+// A module prepared as the processor prepares it: rate, block size, prepare, its
+// settings (on or off, the oversampling choice if one is given), applyAllParameters.
+template <class Module>
+std::unique_ptr<Module> prepared (float rate, int blockSize, bool on, int factorChoice = -1)
 {
     auto m = std::make_unique<Module>();
     m->setSampleRate (rate);
     m->setBlockSize (blockSize, true);
     m->prepare();
     m->setParameter (0, on ? 1.0f : 0.0f);
+    if (const int index = oversamplingParameterOf (*m); index >= 0 && factorChoice >= 0)
+        m->setParameter (index, (float) factorChoice / 3.0f);
     if constexpr (std::is_base_of_v<TextParameterModel, Module>)
         m->setTextParameter (0, on ? juce::String (responseFile()) : juce::String());
     m->applyAllParameters();
@@ -208,6 +231,91 @@ TYPED_TEST (ModuleContract, BadInputThenResetLeavesTheOutputFinite)
         run (*m, layout, after, afterR, 256);
         EXPECT_LE (peakOut (layout, after, afterR), outputBound);
     }
+}
+
+bool allFinite (Layout layout, const std::vector<float>& left, const std::vector<float>& right)
+{
+    const auto finite = [] (const std::vector<float>& x) {
+        return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
+    };
+    return finite (left) && (layout == Layout::mono || finite (right));
+}
+
+double rmsOf (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += (double) x[i] * x[i];
+    return std::sqrt (sum / (double) (to - from));
+}
+
+// What no signal carries, as a host or a broken plug-in before us may send it.
+const float burst[] = {
+    std::numeric_limits<float>::quiet_NaN(),
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+    std::numeric_limits<float>::max(),
+    -std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::denorm_min(),
+    -std::numeric_limits<float>::denorm_min(),
+    std::numeric_limits<float>::min() * 0.25f,
+    std::numeric_limits<float>::quiet_NaN(),
+    -std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::infinity(),
+};
+
+// No reset this time: the module has to get over the burst by itself. The output is
+// finite throughout (the burst's own block included), and from 100 ms after the burst
+// on, every 50 ms of it is within 1 dB of the same module's output without the burst.
+TYPED_TEST (ModuleContract, BurstWithoutResetIsForgottenWithin100ms)
+{
+    constexpr float rate = 48000.0f;
+    constexpr int blockSize = 256;
+    constexpr size_t length = 48000;
+    constexpr size_t burstAt = 12000 + 37; // mid-block
+    constexpr size_t recovered = burstAt + std::size (burst) + 4800;
+    constexpr size_t window = 2400;
+
+    for (int factor : factorChoicesOf<TypeParam>())
+        for (auto layout : layouts)
+        {
+            SCOPED_TRACE (std::string (nameOf (layout)) + (factor >= 0 ? ", oversampling choice " + std::to_string (factor) : ""));
+            auto clean = prepared<TypeParam> (rate, blockSize, true, factor);
+            auto hit = prepared<TypeParam> (rate, blockSize, true, factor);
+
+            auto refL = playing (length, rate, 0), refR = playing (length, rate, 1);
+            auto l = refL, r = refR;
+            for (size_t k = 0; k < std::size (burst); ++k)
+            {
+                l[burstAt + k] = burst[k];
+                r[burstAt + k] = burst[std::size (burst) - 1 - k];
+            }
+            run (*clean, layout, refL, refR, blockSize);
+            run (*hit, layout, l, r, blockSize);
+
+            EXPECT_TRUE (allFinite (layout, l, r));
+            for (int channel = 0; channel < (layout == Layout::stereo ? 2 : 1); ++channel)
+            {
+                const auto& out = channel == 0 ? l : r;
+                const auto& ref = channel == 0 ? refL : refR;
+                double worstDb = 0.0;
+                size_t worstAt = recovered;
+                for (size_t from = recovered; from + window <= length; from += window)
+                {
+                    const double expected = rmsOf (ref, from, from + window);
+                    ASSERT_GT (expected, 1.0e-3) << "the module plays";
+                    const double db = std::abs (20.0 * std::log10 (rmsOf (out, from, from + window) / expected));
+                    if (! (db <= worstDb) && ! std::isnan (worstDb))
+                    {
+                        worstDb = db;
+                        worstAt = from;
+                    }
+                }
+                EXPECT_LE (worstDb, 1.0) << "channel " << channel << ", level off by " << worstDb << " dB "
+                                         << (double) (worstAt - burstAt) / rate << " s after the burst";
+            }
+        }
 }
 
 TYPED_TEST (ModuleContract, EveryRateAndBlockSizeStaysBounded)

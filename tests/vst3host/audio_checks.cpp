@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "HostedPlugin.h"
 
@@ -236,6 +237,38 @@ TEST (HostedChainBlocks, PreparingAgainForAnotherSizeOrRateKeepsTheSound)
             EXPECT_GT (measure (output[ch], lastHalf).rms, 0.01);
             EXPECT_LT (relativeDifference (output[ch], reference[ch], lastHalf), 1.0e-6) << "channel " << ch;
         }
+    }
+}
+
+// A NaN from a plug-in before ours: the default program plays on, from the next
+// moment just as an instance that never saw it (one bad sample used to silence it
+// until the host prepared it again).
+TEST (HostedChainBadInput, OneNaNSampleDoesNotSilenceTheDefaultProgram)
+{
+    constexpr double rate = 48000.0;
+    juce::String error;
+    auto clean = createInstance (error, rate, 128);
+    ASSERT_NE (clean, nullptr) << error;
+    auto hit = createInstance (error, rate, 128);
+    ASSERT_NE (hit, nullptr) << error;
+    clean->prepareToPlay (rate, 128);
+    hit->prepareToPlay (rate, 128);
+
+    const auto input = guitarInput (rate, 2, 3.0);
+    auto hitInput = input;
+    const size_t at = (size_t) rate + 17;
+    for (auto& channel : hitInput)
+        channel[at] = std::numeric_limits<float>::quiet_NaN();
+    const auto reference = runThrough (*clean, input, { 128 });
+    const auto output = runThrough (*hit, hitInput, { 128 });
+
+    const size_t later = at + (size_t) (rate / 2);
+    for (size_t ch = 0; ch < output.size(); ++ch)
+    {
+        SCOPED_TRACE ("output channel " + std::to_string (ch));
+        EXPECT_TRUE (measure (output[ch]).finite);
+        EXPECT_GT (measure (output[ch], later).rms, 0.01);
+        EXPECT_LT (relativeDifference (output[ch], reference[ch], later), 1.0e-6);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "amps/dsp/KernelSteps.h"
 #include "amps/dsp/StageVolume.h"
 #include "dsp/OversamplingBase2.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/SkewedPipeline.h"
 #include "processor/DspBase.h"
 
@@ -171,9 +172,14 @@ public:
     //==========================================================================
     // Block processing (audio thread), in place.
 
+    // Unusable input samples (signal_guard) enter as silence; a block whose output
+    // has run away anyway is silenced where it did, and the stage cleared, so the
+    // next block starts afresh.
     LURIO_STAGE_FLATTEN void processMono (float* samples, int numSamples) override
     {
         this->commitCoefficients();
+        signal_guard::zeroUnusable (samples, numSamples);
+        beginMonoBlock();
         switch (getAppliedFactorIndex())
         {
             case 1: runMono<2> (samples, numSamples); break;
@@ -181,11 +187,14 @@ public:
             case 3: runMono<8> (samples, numSamples); break;
             default: runMono<1> (samples, numSamples); break;
         }
+        clearIfRunAway (samples, nullptr, numSamples);
     }
 
     LURIO_STAGE_FLATTEN void processStereo (float* left, float* right, int numSamples) override
     {
         this->commitCoefficients();
+        signal_guard::zeroUnusable (left, right, numSamples);
+        beginStereoBlock();
         switch (getAppliedFactorIndex())
         {
             case 1: runStereo<2> (left, right, numSamples); break;
@@ -193,6 +202,7 @@ public:
             case 3: runStereo<8> (left, right, numSamples); break;
             default: runStereo<1> (left, right, numSamples); break;
         }
+        clearIfRunAway (left, right, numSamples);
     }
 
 private:

@@ -4,7 +4,10 @@
 // untouched input (dry) and the processed signal (wet).
 //
 // While on, the effect runs alone; while off, the block is left exactly as it came
-// and the effect is not run (its state does not advance). A fade mixes
+// and the effect is not run (its state does not advance). A block the effect runs
+// on is cleaned first: NaN, infinities and magnitudes beyond signal_guard's
+// usableLimit become silence, for the effect and the dry side alike, so no effect
+// state (a level follower, a convolution's history) ever holds one. A fade mixes
 // dry * dryGain + wet * wetGain per frame and then steps both gains by 1/fadeLength;
 // a switch reversed mid-fade goes back from the gains it has reached.
 //
@@ -36,6 +39,7 @@
 #include <atomic>
 #include <memory>
 
+#include "dsp/SignalGuard.h"
 #include "dsp/threading/RequestSet.h"
 
 namespace lurio
@@ -187,6 +191,7 @@ bool BypassCrossfade::processStereo (float* left, float* right, int numSamples, 
     return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float* dryR) {
         float* l = left + offset;
         float* r = right + offset;
+        signal_guard::zeroUnusable (l, r, count);
         if (! fading)
         {
             effect (l, r, count);
@@ -207,6 +212,7 @@ bool BypassCrossfade::processMono (float* samples, int numSamples, Effect&& effe
 {
     return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float*) {
         float* x = samples + offset;
+        signal_guard::zeroUnusable (x, count);
         if (! fading)
         {
             effect (x, count);

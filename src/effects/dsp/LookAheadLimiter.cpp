@@ -1,5 +1,7 @@
 #include "effects/dsp/LookAheadLimiter.h"
 
+#include "dsp/SignalGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +38,7 @@ double powerBySquaring (double x, int n) noexcept
     return result;
 }
 
-inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+inline float usableOrZero (float x) noexcept { return signal_guard::isUsable (x) ? x : 0.0f; }
 } // namespace
 
 LimiterSetup limiterSetupForRate (float fs) noexcept
@@ -113,11 +115,11 @@ void LookAheadLimiter::run (float* left, float* right, int numSamples) noexcept
         const int i = index & ringMask;
 
         // 1e-20 keeps silence away from denormals (added in single precision).
-        inL[i] = (double) (finiteOrZero (left[n]) + 1e-20f);
+        inL[i] = (double) (usableOrZero (left[n]) + 1e-20f);
         double v = std::fabs (inL[i]);
         if constexpr (stereo)
         {
-            inR[i] = (double) (finiteOrZero (right[n]) + 1e-20f);
+            inR[i] = (double) (usableOrZero (right[n]) + 1e-20f);
             v = std::max (v, std::fabs (inR[i]));
         }
 

@@ -52,7 +52,9 @@ public:
 
     // A sample that is not finite (NaN or infinite) enters as silence: one such
     // sample would otherwise stay in the smoothing recursion for good and stop the
-    // limiting (or turn every later output into NaN).
+    // limiting (or turn every later output into NaN). So does one beyond
+    // signal_guard's usableLimit: the envelope would take seconds to come down
+    // from it, ducking everything after it.
     void processMono (float* samples, int numSamples) noexcept;
     void processStereo (float* left, float* right, int numSamples) noexcept;
 

@@ -24,6 +24,7 @@
 
 #include "dsp/OnePole.h"
 #include "dsp/OversamplingBase2.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/SmoothVolume.h"
 #include "effects/dsp/StompNetworks.h"
 
@@ -326,18 +327,24 @@ public:
     }
 
     // One block in place: the networks' waiting designs start ramping, then every host
-    // sample runs through the oversampled chain.
+    // sample runs through the oversampled chain. Unusable input samples (signal_guard)
+    // enter as silence; a block whose output has run away anyway is silenced where it
+    // did, and the circuit cleared, so the next block starts afresh.
     void processOversampledMono (float* samples, int numSamples) noexcept
     {
         chain.commitCoefficients();
+        signal_guard::zeroUnusable (samples, numSamples);
         oversampleBlockMono (samples, numSamples,
                              [this] (double* x) noexcept { chain.mono (x, inputHighPass, levelVolume); });
+        clearIfRunAway (samples, nullptr, numSamples);
     }
 
     void processOversampledStereo (float* left, float* right, int numSamples) noexcept
     {
         chain.commitCoefficients();
+        signal_guard::zeroUnusable (left, right, numSamples);
         runStereo (left, right, numSamples);
+        clearIfRunAway (left, right, numSamples);
     }
 
     // One sub-sample: anti-imaging filter, chain, anti-aliasing filter.
