@@ -49,11 +49,8 @@ void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
 // first value; the framework's reader recursed once per level.
 juce::String nestedSettingsText (int depth)
 {
-    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioDeviceState\">");
-    text.preallocateBytes ((size_t) depth * 3 + 100);
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-    return text;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioDeviceState\">"
+           + juce::String::repeatedString ("<a>", depth);
 }
 
 std::vector<SettingsCase> settingsCases()
@@ -93,9 +90,7 @@ std::vector<SettingsCase> settingsCases()
           false, false, false, true },
         // The device setup kept as the text of its value: read back as XML later.
         { "nested device setup in a value", [changed] (const juce::File& f) {
-             juce::String deep;
-             for (int i = 0; i < 100000; ++i)
-                 deep << "&lt;a&gt;";
+             const auto deep = juce::String::repeatedString ("&lt;a&gt;", 100000);
              f.getParentDirectory().createDirectory();
              f.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                                 "  <VALUE name=\"audioDeviceState\" val=\""
@@ -109,12 +104,13 @@ std::vector<SettingsCase> settingsCases()
           false, false, false, true },
         // 200,000 values (5 MB): far more than the program ever writes, and slow to parse.
         { "flooded with values", [] (const juce::File& f) {
-             juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
-             text.preallocateBytes (200000 * 30);
+             // (juce::String's appends measure the whole text each time: built as bytes.)
+             juce::MemoryOutputStream text;
+             text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
              for (int i = 0; i < 200000; ++i)
                  text << "<VALUE name=\"k" << i << "\" val=\"v\"/>\n";
-             f.getParentDirectory().createDirectory();
-             f.replaceWithText (text + "</PROPERTIES>\n");
+             text << "</PROPERTIES>\n";
+             writeRaw (f, text.getMemoryBlock());
          },
           false, false, false, true },
         // 16 MB, a well-formed file but for its size.
