@@ -235,7 +235,7 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     modules.forEachModule ([n, grow] (ModuleModel& m, ModuleRole, int) { m.setBlockSize (n, grow); });
 
     applyAllParameters (true);
-    prepared = true;
+    prepared.store (true, std::memory_order_relaxed);
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept

@@ -171,7 +171,7 @@ public:
     float getOutputClipLevel() const noexcept { return outputClipLevel.load (std::memory_order_relaxed); }
     bool areParameterCommitsEnabled() const noexcept { return parameterCommitsEnabled.load (std::memory_order_relaxed); }
     void setParameterCommitsEnabled (bool enabled) noexcept { parameterCommitsEnabled.store (enabled, std::memory_order_relaxed); }
-    bool isPrepared() const noexcept { return prepared; }
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_relaxed); }
     int getRampLength() const noexcept { return rampLength; }
     float getInputMeterDecay() const noexcept { return inputMeterDecay; }
     float getClipHoldStep() const noexcept { return clipHoldStep; }
@@ -249,7 +249,8 @@ private:
 
     int blockSize = 512;
     int maxPreparedBlockSize = 0;
-    bool prepared = false;
+    // Set once by the first prepareToPlay (a host thread); read by every thread.
+    std::atomic<bool> prepared { false };
     int rampLength = 2048;
     float rampStep = 1.0f / 2048.0f;
     float inputMeterDecay = 0.0f;

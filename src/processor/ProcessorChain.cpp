@@ -43,7 +43,7 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     for (int ch = std::max (0, numIn); ch < numOut; ++ch)
         buffer.clear (ch, 0, n);
 
-    if (! prepared || n <= 0 || numChannels <= 0)
+    if (! isPrepared() || n <= 0 || numChannels <= 0)
         return;
 
     if (isSuspended())

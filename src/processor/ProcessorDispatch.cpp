@@ -209,7 +209,7 @@ void TornavelLurioAudioProcessor::commitAmpParameter (int moduleIndex)
 
 void TornavelLurioAudioProcessor::startCrossfade (ModuleRole family)
 {
-    if (! prepared)
+    if (! isPrepared())
         return;
     auto& crossfade = crossfadeOf (family);
     const int t = choiceIndex (typeParameterOf (family));
@@ -293,7 +293,7 @@ void TornavelLurioAudioProcessor::applyAllModuleParameters (bool forceAll)
 
 void TornavelLurioAudioProcessor::reapplyAllParameters()
 {
-    if (! prepared)
+    if (! isPrepared())
         return;
     markCabAChanged();
     markCabBChanged();
@@ -343,7 +343,7 @@ void TornavelLurioAudioProcessor::setCurrentProgram (int index)
     for (int k = 0; k < numTextParameters; ++k)
         setTextParameter (k, channel.texts[(size_t) k]);
 
-    if (prepared)
+    if (isPrepared())
     {
         markCabAChanged();
         markCabBChanged();
