@@ -72,15 +72,39 @@ bool waitUntil (const std::function<bool()>& done, int timeoutMs)
     }
 }
 
+bool windowManagerStarted()
+{
+    return available() && std::getenv ("LURIO_WINDOW_MANAGER") != nullptr;
+}
+
 bool waitForWindowManager (int timeoutMs)
 {
-    if (! available() || std::getenv ("LURIO_WINDOW_MANAGER") == nullptr)
-        return false;
-    return waitUntil ([] {
-        const auto check = property (rootWindow(), "_NET_SUPPORTING_WM_CHECK");
-        return ! check.empty() && check[0] != 0;
-    },
-                      timeoutMs);
+    static bool ready = false;
+    if (ready || ! windowManagerStarted())
+        return ready;
+
+    // openbox names its check window on the root window before it reads its
+    // configuration, and a window mapped while it starts up is now and then never
+    // managed (its map request lost): a window of our own is mapped again every second
+    // until the window manager has taken it on.
+    auto* d = connection();
+    const auto probe = XCreateSimpleWindow (d, rootWindow(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow (d, probe);
+    XFlush (d);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! ready && juce::Time::getMillisecondCounter() < end)
+    {
+        ready = waitUntil ([probe] { return ! property (probe, "WM_STATE").empty(); }, 1000);
+        if (! ready)
+        {
+            XUnmapWindow (d, probe);
+            XMapWindow (d, probe);
+            XFlush (d);
+        }
+    }
+    XDestroyWindow (d, probe);
+    XSync (d, False);
+    return ready;
 }
 
 WindowId rootWindow()

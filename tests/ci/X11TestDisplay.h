@@ -22,9 +22,12 @@ using WindowId = unsigned long; // an X window
 // The connection to $DISPLAY, opened once; false without a display.
 bool available();
 
-// Waits up to timeoutMs (JUCE's messages running) for a window manager to take the
-// screen over: its check window named on the root window (_NET_SUPPORTING_WM_CHECK).
-// False at once when the test run started none.
+// Whether the test run started a window manager (with_window_manager.sh) on the display.
+bool windowManagerStarted();
+
+// Waits up to timeoutMs (JUCE's messages running) until the window manager manages
+// windows: a window of the test's own, mapped, gets its WM_STATE. False at once when
+// the test run started none.
 bool waitForWindowManager (int timeoutMs = 10000);
 
 // Runs JUCE's messages (and the host windows' events) until `done` or the time is up.

@@ -30,8 +30,9 @@ class KeyboardTest : public EditorFixture
 protected:
     void SetUp() override
     {
-        if (! x11::waitForWindowManager())
+        if (! x11::windowManagerStarted())
             GTEST_SKIP() << "needs a window manager: run under tests/ci/with_window_manager.sh";
+        ASSERT_TRUE (x11::waitForWindowManager()) << "the window manager takes windows on";
     }
 
     void TearDown() override
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         KeyboardTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         writePreset ("A.blp");
         writePreset ("B.blp");
@@ -170,6 +171,42 @@ TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed
     }
 }
 
+// The framework closes its menus as soon as no window of the process has the keyboard.
+// A host that answers the window manager's focus request for a click late (in the same
+// millisecond as the framework's own focus change for the press) holds the keyboard
+// when the menu the click opened comes up: the click seemed to do nothing. Here the
+// host holds it from the start and the press reaches the panel without the window
+// system's focus change, as in that race.
+TEST_F (InAHostsWindow, AMenuThatComesUpWhileTheHostHoldsTheKeyboardStaysOpen)
+{
+    for (const int row : { panel::row::presetMenu, panel::rowOf ("inputChannelMenu_"), panel::row::fileButton })
+    {
+        SCOPED_TRACE (child (row).getName().toRawUTF8());
+        ASSERT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 2000));
+        const int restoresBefore = editor->getHostKeyboardFocus().getNumMenuFocusRestores();
+
+        auto* peer = editor->getPeer();
+        const auto at = editor->getLocalArea (&child (row), child (row).getLocalBounds()).getCentre().toFloat();
+        const auto press = [&] (juce::ModifierKeys buttons) {
+            juce::ModifierKeys::currentModifiers = buttons;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        };
+        press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        press (juce::ModifierKeys());
+
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 2000));
+        x11::waitUntil ([] { return false; }, 300); // the framework's menus look for the keyboard twenty times a second
+        EXPECT_FALSE (popupWindows (*editor).isEmpty()) << "the menu is still open";
+        EXPECT_GT (editor->getHostKeyboardFocus().getNumMenuFocusRestores(), restoresBefore);
+        EXPECT_TRUE (chooseFirstItemOfTheMenu());
+        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000));
+        if (row == panel::row::fileButton)
+            child<BrevinAlertComponent> (panel::row::overwritePresetComponent).hide();
+        expectTheHostGetsItsKeys ("after the menu closed");
+    }
+}
+
 TEST_F (InAHostsWindow, ADialogsTextFieldKeepsItsKeysUntilTheDialogCloses)
 {
     auto& saver = child<BrevinPresetBrowser> (panel::row::savePresetBrowser);
@@ -198,7 +235,7 @@ protected:
     void SetUp() override
     {
         KeyboardTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         openEditor();
         editor->setVisible (true);

@@ -106,8 +106,9 @@ struct UnderWindowManager : public MainWindow
 {
     void SetUp() override
     {
-        if (! x11::waitForWindowManager())
+        if (! x11::windowManagerStarted())
             GTEST_SKIP() << "needs a window manager: run under tests/ci/with_window_manager.sh";
+        ASSERT_TRUE (x11::waitForWindowManager()) << "the window manager takes windows on";
         makeWindow();
         ASSERT_TRUE (x11::waitUntil ([this] { return ! x11::property (id(), "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5000))
             << "the window manager took the window on";

@@ -3,13 +3,21 @@
 #include "editor/input/HeldInputEvents.h"
 #include "editor/input/HostWindowFocus.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lurio
 {
 
 namespace
 {
-// Often enough that a key pressed right after a click reaches the host.
-constexpr int checkIntervalMs = 20;
+// Often enough that a key pressed right after a click reaches the host, and that an
+// open menu gets the keyboard back well before the framework's menus look for it
+// (twenty times a second).
+constexpr int checkIntervalMs = 5;
+// How long after a click a menu it opens is looked out for (the preset menu is built
+// from the preset folders before it comes up).
+constexpr int menuWatchMs = 1000;
 } // namespace
 
 HostKeyboardFocus::HostKeyboardFocus (juce::Component& e) : editor (e)
@@ -24,14 +32,28 @@ HostKeyboardFocus::~HostKeyboardFocus()
     editor.removeMouseListener (this);
 }
 
+void HostKeyboardFocus::mouseDown (const juce::MouseEvent&)
+{
+    // Menus come up on the press; the keyboard is given back after the release.
+    watch (menuWatchMs, false);
+}
+
 void HostKeyboardFocus::mouseUp (const juce::MouseEvent&)
 {
-    startTimer (checkIntervalMs);
+    watch (menuWatchMs, true);
 }
 
 void HostKeyboardFocus::globalFocusChanged (juce::Component*)
 {
     if (! panelHoldsTheKeyboard())
+        watch (0, true);
+}
+
+void HostKeyboardFocus::watch (int forMs, bool thenHandBack)
+{
+    handBackDue = handBackDue || thenHandBack;
+    watchTicksLeft = std::max (watchTicksLeft, forMs / checkIntervalMs);
+    if (! isTimerRunning())
         startTimer (checkIntervalMs);
 }
 
@@ -39,11 +61,20 @@ void HostKeyboardFocus::timerCallback()
 {
     // A menu the click opened keeps the keyboard (its arrow and Return keys) until it
     // closes; a text field of the panel keeps it while its dialog is open.
-    if (isMenuOpen())
+    if (auto* menu = openMenu())
+    {
+        keepTheKeyboardIn (*menu);
+        handBackDue = true;
         return;
-    stopTimer();
-    if (panelHoldsTheKeyboard())
-        return;
+    }
+    if (std::exchange (handBackDue, false) && ! panelHoldsTheKeyboard())
+        handBack();
+    if (--watchTicksLeft <= 0)
+        stopTimer();
+}
+
+void HostKeyboardFocus::handBack()
+{
     if (const auto h = hostWindow(); h != 0)
     {
         if (hostwindow::giveKeyboardTo (h, editor))
@@ -74,15 +105,30 @@ bool HostKeyboardFocus::panelHoldsTheKeyboard() const
     return focused != nullptr && (focused == &editor || editor.isParentOf (focused));
 }
 
-bool HostKeyboardFocus::isMenuOpen()
+juce::Component* HostKeyboardFocus::openMenu()
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     for (int i = 0; i < modal.getNumModalComponents(); ++i)
         if (auto* c = modal.getModalComponent (i))
             if (auto* peer = c->getPeer(); peer != nullptr && c->isOnDesktop()
                                            && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
-                return true;
-    return false;
+                return c;
+    return nullptr;
+}
+
+void HostKeyboardFocus::keepTheKeyboardIn (juce::Component& menu)
+{
+    if (hostWindow() == 0)
+        return; // a window of the program's own answers the window manager itself
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (juce::ComponentPeer::getPeer (i)->isFocused())
+            return;
+    if (auto* peer = menu.getPeer(); peer != nullptr && menu.isShowing())
+    {
+        peer->grabFocus();
+        ++menuRestores;
+    }
+    heldinput::releaseHeldEvents (editor);
 }
 
 } // namespace lurio

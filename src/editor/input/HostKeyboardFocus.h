@@ -11,6 +11,14 @@
 // (a dialog's text field, which keeps its keys while its dialog is open, closed).
 // Nothing is given back while a component of the panel holds the keyboard focus. In
 // a window of the program's own (the standalone program) nothing changes.
+//
+// An open menu keeps the keyboard: the framework closes its menus as soon as no
+// window of the process has the focus. A host answers the window manager's
+// WM_TAKE_FOCUS for the click that opened a menu with the click's own time, and when
+// that answer reaches the server in the same millisecond as the framework's focus
+// change for the same click, the host wins it and the menu closed as it opened (a
+// click on a menu that did nothing). While a menu is open and no window of ours has
+// the keyboard, it is given to the menu.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,21 +33,29 @@ public:
     explicit HostKeyboardFocus (juce::Component& editor);
     ~HostKeyboardFocus() override;
 
-    // How often the keyboard has been given back to the host (for tests).
+    // How often the keyboard has been given back to the host, and to an open menu that
+    // had lost it (for tests).
     int getNumHandBacks() const noexcept { return handBacks; }
+    int getNumMenuFocusRestores() const noexcept { return menuRestores; }
 
 private:
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void globalFocusChanged (juce::Component* focused) override;
     void timerCallback() override;
+    void watch (int forMs, bool thenHandBack);
+    void handBack();
 
     bool panelHoldsTheKeyboard() const;
-    static bool isMenuOpen();
+    static juce::Component* openMenu();
+    void keepTheKeyboardIn (juce::Component& menu);
     // The host's window, asked of the server once per window of the editor's.
     juce::pointer_sized_uint hostWindow();
 
     juce::Component& editor;
-    int handBacks = 0;
+    int handBacks = 0, menuRestores = 0;
+    bool handBackDue = false;
+    int watchTicksLeft = 0; // a menu a click opens may come up a little later
     void* hostAskedFor = nullptr; // the editor's native window the answer is for
     juce::pointer_sized_uint host = 0;
 
