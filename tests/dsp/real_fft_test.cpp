@@ -11,14 +11,9 @@
 #include "dsp/ConvolutionTestSignals.h"
 #include "dsp/RealFft.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define LURIO_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define LURIO_SANITIZER_ALLOCATOR 1
- #endif
-#endif
-#if LURIO_SANITIZER_ALLOCATOR
+#include "SanitizerRuntime.h"
+
+#if LURIO_SANITIZER_RUNTIME
  #include <sanitizer/allocator_interface.h>
 #else
  #include <malloc.h>
@@ -272,7 +267,7 @@ namespace
 // the heap when they end (see onOwnThread).
 size_t heapInUse()
 {
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
     return __sanitizer_get_current_allocated_bytes();
 #else
     const auto info = mallinfo2();

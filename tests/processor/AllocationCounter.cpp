@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
  #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -20,7 +20,7 @@ void noteAllocation() noexcept
         allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
 }
 
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
 void onAllocation (const volatile void*, std::size_t)
 {
     noteAllocation();
@@ -41,7 +41,7 @@ void resetAllocationCount() noexcept { allocationsWhileCounting = 0; }
 
 bool allocationHookInstalled() noexcept
 {
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
     return hooksInstalled == 1;
 #else
     return false;
@@ -49,7 +49,7 @@ bool allocationHookInstalled() noexcept
 }
 } // namespace lurio::testing
 
-#if ! LURIO_SANITIZER_ALLOCATOR
+#if ! LURIO_SANITIZER_RUNTIME
 namespace
 {
 // nullptr when out of memory.

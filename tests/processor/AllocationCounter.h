@@ -11,13 +11,7 @@
 // matching form), so in a sanitizer build the operators are left alone and the
 // allocator's hook counts instead; it sees malloc, calloc and realloc as well.
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define LURIO_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define LURIO_SANITIZER_ALLOCATOR 1
- #endif
-#endif
+#include "SanitizerRuntime.h"
 
 namespace lurio::testing
 {

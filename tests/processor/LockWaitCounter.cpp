@@ -1,12 +1,12 @@
 #include "processor/LockWaitCounter.h"
 
-#include "processor/AllocationCounter.h" // LURIO_SANITIZER_ALLOCATOR: a sanitizer run-time is linked
+#include "SanitizerRuntime.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 
-#if ! LURIO_SANITIZER_ALLOCATOR
+#if ! LURIO_SANITIZER_RUNTIME
  #include <dlfcn.h>
  #include <pthread.h>
 #endif
@@ -37,7 +37,7 @@ void resetLockCounts() noexcept
 
 bool lockCounterInstalled() noexcept
 {
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
     return false;
 #else
     return true;
@@ -45,7 +45,7 @@ bool lockCounterInstalled() noexcept
 }
 } // namespace lurio::testing
 
-#if ! LURIO_SANITIZER_ALLOCATOR
+#if ! LURIO_SANITIZER_RUNTIME
 namespace
 {
 using LockFunction = int (*) (pthread_mutex_t*);

@@ -73,7 +73,7 @@ TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
 #endif
         { "library container", [] { std::vector<float> v (100); escape (v.data()); } },
         { "unique_ptr array", [] { auto p = std::make_unique<float[]> (10); escape (p.get()); } },
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
         { "malloc", [] { std::free (escape (std::malloc (16))); } },
         { "calloc", [] { std::free (escape (std::calloc (4, 4))); } },
         { "realloc", [] { std::free (escape (std::realloc (nullptr, 16))); } },
@@ -87,7 +87,7 @@ TEST (RealtimeSafety, TheCounterSeesEveryFormOfAllocation)
 
         EXPECT_EQ (lurio::testing::allocationsDuring (form.allocateAndRelease), 1) << form.name;
     }
-#if LURIO_SANITIZER_ALLOCATOR
+#if LURIO_SANITIZER_RUNTIME
     EXPECT_TRUE (lurio::testing::allocationHookInstalled());
 #endif
 }

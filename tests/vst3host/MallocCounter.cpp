@@ -1,19 +1,13 @@
 #include "MallocCounter.h"
 
+#include "SanitizerRuntime.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define LURIO_SANITIZER_MALLOC 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define LURIO_SANITIZER_MALLOC 1
- #endif
-#endif
-
-#if LURIO_SANITIZER_MALLOC
+#if LURIO_SANITIZER_RUNTIME
  #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -28,7 +22,7 @@ inline void note() noexcept
         counted.fetch_add (1, std::memory_order_relaxed);
 }
 
-#if LURIO_SANITIZER_MALLOC
+#if LURIO_SANITIZER_RUNTIME
 void onAllocation (const volatile void*, std::size_t)
 {
     note();
@@ -45,7 +39,7 @@ int mallocsCounted() noexcept { return counted.load(); }
 void resetMallocCount() noexcept { counted = 0; }
 } // namespace lurio::vst3host
 
-#if ! LURIO_SANITIZER_MALLOC
+#if ! LURIO_SANITIZER_RUNTIME
 // glibc's allocator under its own names.
 extern "C" void* __libc_malloc (std::size_t) noexcept;
 extern "C" void* __libc_calloc (std::size_t, std::size_t) noexcept;
