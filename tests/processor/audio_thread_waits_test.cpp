@@ -92,8 +92,14 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     std::mt19937 rng (7u);
     std::uniform_int_distribution<int> pick (0, (int) std::size (movedParameters) - 1);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
-    while (std::chrono::steady_clock::now() < until)
+    // For 2 s, and on a machine too busy for 300 blocks in that time (a sanitizer build
+    // beside other tests) until there have been 300, for at most 20 s.
+    const auto start = std::chrono::steady_clock::now();
+    const auto movingLongEnough = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed >= std::chrono::seconds (20) || (elapsed >= std::chrono::seconds (2) && blocks.load() >= 300);
+    };
+    while (! movingLongEnough())
     {
         auto& parameter = p.parameter (movedParameters[pick (rng)]);
         parameter.beginChangeGesture();
@@ -104,7 +110,7 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     stop = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 300);
+    EXPECT_GE (blocks.load(), 300);
     if (! lurio::testing::lockCounterInstalled())
         return;
     EXPECT_GT (counts.locks, 0); // the framework's listener locks: the counter is live
