@@ -17,6 +17,7 @@ thread_local bool countingLocks = false;
 std::atomic<int> locksCounted { 0 };
 std::atomic<int> waitsCounted { 0 };
 std::atomic<int64_t> longestWait { 0 };
+std::atomic<int> longWaitsCounted { 0 };
 } // namespace
 
 namespace lurio::testing
@@ -25,7 +26,7 @@ void countLocksOnThisThread (bool on) noexcept { countingLocks = on; }
 
 LockCounts lockCounts() noexcept
 {
-    return { locksCounted.load(), waitsCounted.load(), longestWait.load() };
+    return { locksCounted.load(), waitsCounted.load(), longestWait.load(), longWaitsCounted.load() };
 }
 
 void resetLockCounts() noexcept
@@ -33,6 +34,7 @@ void resetLockCounts() noexcept
     locksCounted = 0;
     waitsCounted = 0;
     longestWait = 0;
+    longWaitsCounted = 0;
 }
 
 bool lockCounterInstalled() noexcept
@@ -78,6 +80,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     const int result = realLock (mutex);
     const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
     waitsCounted.fetch_add (1, std::memory_order_relaxed);
+    if (waited > lurio::testing::longWaitNs)
+        longWaitsCounted.fetch_add (1, std::memory_order_relaxed);
     auto longest = longestWait.load (std::memory_order_relaxed);
     while (waited > longest && ! longestWait.compare_exchange_weak (longest, waited, std::memory_order_relaxed))
     {

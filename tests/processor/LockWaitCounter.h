@@ -21,7 +21,12 @@ struct LockCounts
     int locks = 0;             // every pthread_mutex_lock
     int waits = 0;             // of those, the ones that found the mutex taken
     int64_t longestWaitNs = 0; // the longest of those waits
+    int longWaits = 0;         // the waits longer than longWaitNs
 };
+
+// A wait this long is more than a lock held to record a value: something ran under it,
+// or the thread holding it was not running.
+constexpr int64_t longWaitNs = 500000;
 
 bool lockCounterInstalled() noexcept;
 

@@ -116,9 +116,12 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     EXPECT_GT (counts.locks, 0); // the framework's listener locks: the counter is live
     // The message thread holds a parameter's listener lock only to record or store a
     // change (about a microsecond), and the framework holds it for a gesture's
-    // notification: the audio thread may rarely meet it there, and then waits about as
-    // long as a busy machine takes to wake it, but never for a commit (milliseconds).
-    EXPECT_LT (counts.longestWaitNs, 500000) << counts.waits << " waits";
-    std::printf ("audio thread: %d locks, %d waits, longest %lld ns\n", counts.locks, counts.waits,
-                 (long long) counts.longestWaitNs);
+    // notification: the audio thread may rarely meet it there, but never waits for a
+    // commit (milliseconds; a commit under the lock made 64 waits in this test). A wait
+    // can still be long when a busy machine stops the message thread while it holds the
+    // lock (once, 5 ms, in a full parallel test run): a few such waits are allowed.
+    EXPECT_LE (counts.waits, 16);
+    EXPECT_LE (counts.longWaits, 2) << "longest " << counts.longestWaitNs << " ns";
+    std::printf ("audio thread: %d locks, %d waits, %d over 0.5 ms, longest %lld ns\n", counts.locks, counts.waits,
+                 counts.longWaits, (long long) counts.longestWaitNs);
 }
