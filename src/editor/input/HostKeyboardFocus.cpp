@@ -120,14 +120,20 @@ void HostKeyboardFocus::keepTheKeyboardIn (juce::Component& menu)
 {
     if (hostWindow() == 0)
         return; // a window of the program's own answers the window manager itself
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        if (juce::ComponentPeer::getPeer (i)->isFocused())
-            return;
-    if (auto* peer = menu.getPeer(); peer != nullptr && menu.isShowing())
+    const auto ours = []
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (juce::ComponentPeer::getPeer (i)->isFocused())
+                return true;
+        return false;
+    };
+    if (auto* peer = menu.getPeer(); ! ours() && peer != nullptr && menu.isShowing())
     {
         peer->grabFocus();
         ++menuRestores;
     }
+    // The focus questions are round trips to the server, which may have read input the
+    // framework has not handled yet; asked every few milliseconds, they must not hold it.
     heldinput::releaseHeldEvents (editor);
 }
 
