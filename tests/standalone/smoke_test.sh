@@ -104,7 +104,16 @@ fi
 window_ids() { xdotool search --name '^Tornavel Lurio$' 2> /dev/null || true; }
 window_count() { window_ids | grep -c . || true; }
 has_window() { [ "$(window_count)" -ge 1 ]; }
-has_ports() { jack_lsp | grep -q '^Tornavel Lurio:out_2$'; }
+# All four ports, each in one listing (a listing may fail on a loaded server: wait_for
+# asks again).
+has_all_ports()
+{
+    local ports port
+    ports="$(jack_lsp)" || return 1
+    for port in in_1 in_2 out_1 out_2; do
+        grep -q "^Tornavel Lurio:$port\$" <<< "$ports" || return 1
+    done
+}
 
 start_program()
 {
@@ -199,14 +208,6 @@ if [ "$mode" = jack-restart ]; then
     log_count() { grep -c -F "$1" "$work/program-1.log" || true; }
     stopped_logged() { [ "$(log_count 'No sound: the JACK server stopped.')" -ge "$1" ]; }
     back_logged() { [ "$(log_count 'the audio device plays again (JACK: system)')" -ge "$1" ]; }
-    has_all_ports()
-    {
-        local port
-        for port in in_1 in_2 out_1 out_2; do
-            jack_lsp | grep -q "^Tornavel Lurio:$port\$" || return 1
-        done
-    }
-
     start_program 1
     wait_for 30 has_all_ports || fail "the program did not register with JACK"
     "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"
@@ -243,10 +244,7 @@ fi
 
 # Run 1: first start.
 start_program 1
-wait_for 30 has_ports || fail "the program did not register with JACK"
-for port in in_1 in_2 out_1 out_2; do
-    jack_lsp | grep -q "^Tornavel Lurio:$port\$" || fail "no JACK port $port"
-done
+wait_for 30 has_all_ports || fail "the program did not register all four JACK ports: $(jack_lsp 2>&1 | tr '\n' ' ')"
 echo "registered with JACK: $(jack_lsp | grep -c '^Tornavel Lurio:') ports"
 
 "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"
