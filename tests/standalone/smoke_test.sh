@@ -104,7 +104,7 @@ fi
 window_ids() { xdotool search --name '^Tornavel Lurio$' 2> /dev/null || true; }
 window_count() { window_ids | grep -c . || true; }
 has_window() { [ "$(window_count)" -ge 1 ]; }
-# All four ports, each in one listing (a listing may fail on a loaded server: wait_for
+# All four ports, in one listing (a listing may fail on a loaded server: wait_for
 # asks again).
 has_all_ports()
 {
