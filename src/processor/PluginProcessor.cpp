@@ -114,8 +114,13 @@ const juce::String TornavelLurioAudioProcessor::getProgramName (int index)
 {
     if (index < 0 || index >= numPrograms)
         return {};
-    const auto& program = programs[(size_t) index];
-    const auto& stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    juce::String stored;
+    {
+        // Hosts ask from threads of their own, also while a state restore rewrites the names.
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+        const auto& program = programs[(size_t) index];
+        stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    }
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                             .getChildFile ("Brevin")
                             .getChildFile ("Presets")

@@ -209,7 +209,9 @@ private:
     // when it is declined (false).
     bool convertLegacyChunk (const void* data, int sizeInBytes, bool bank);
 
-    void restoreState (std::unique_ptr<juce::XmlElement> document, bool bank);
+    // setStateInformation (bank) and setCurrentProgramStateInformation.
+    void restoreState (const void* data, int sizeInBytes, bool bank);
+    void readStateDocument (const juce::XmlElement* document, bool bank);
     int readPatchXml (const juce::XmlElement& root, PatchMode mode, PresetVersion version);
     void readProgramXml (const juce::XmlElement& root, PresetVersion version);
     void readChannelValues (const juce::XmlElement* first, PresetProgram& program, int channel, PresetVersion version);
@@ -241,8 +243,6 @@ private:
     std::array<juce::String, numTextParameters> currentTexts;
     std::array<PresetProgram, numPrograms> programs;
     int currentProgram = 0;
-    // The document of the latest state restore, preset load or comparison.
-    std::unique_ptr<juce::XmlElement> lastParsedDocument;
 
     GuiFlags flags;
     std::atomic<bool> parameterCommitsEnabled { false };
@@ -261,8 +261,9 @@ private:
     bool processingOn = true; // audio thread only
 
     // Serialises the control side (the editor's and the host's threads, the deferred
-    // dispatch): the modules' commits and the program switch never interleave. The
-    // audio thread never takes it. Recursive: a program change dispatches parameters.
+    // dispatch): the modules' commits, the program switch and the state calls (save,
+    // restore, preset load and comparison) never interleave. The audio thread never
+    // takes it. Recursive: a program change dispatches parameters.
     std::recursive_mutex controlMutex;
 
     // The thread that last ran processBlock: parameter changes made on it wait for the
