@@ -239,8 +239,12 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     modules.forEachModule ([fsFloat] (ModuleModel& m, ModuleRole, int) { m.setSampleRate (fsFloat); });
     modules.forEachModule ([n, grow] (ModuleModel& m, ModuleRole, int) { m.setBlockSize (n, grow); });
 
+    passThrough.requestClear();
     applyAllParameters (true);
     prepared.store (true, std::memory_order_relaxed);
+    // A new rate gives the limiter another window: the host asks for the delay once
+    // it has prepared the plug-in.
+    reportLatency();
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept
