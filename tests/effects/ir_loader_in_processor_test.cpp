@@ -246,7 +246,8 @@ TEST (IrLoaderInProcessor, AnUnusableFileWhileAnotherPlaysSoundsLikeTheUnloadBut
 // can put one there at any moment): the restore returns at once, the loader says the
 // file was refused, and the chain sounds exactly as with a missing file. The same
 // when the path keeps changing between the WAV file and a FIFO while the host loads
-// the project again and again: every restore returns.
+// the project again and again: every restore returns. (The restores run on a
+// std::thread of runWhileSwapping's, the swaps on another.)
 TEST (IrLoaderInProcessor, APathNamingAFifoNeverHoldsTheRestoreAndSoundsAsAMissingFile)
 {
     TempFolder folder;

@@ -310,7 +310,8 @@ TEST_F (PresetFileTest, DiffersIsFalseForFilesItCannotCompare)
 
 // A preset path that names a FIFO (or one that a racing file system turns into a
 // FIFO): loading and comparing return at once, as for a file that is not there,
-// instead of waiting for a writer for good.
+// instead of waiting for a writer for good. (Both run on a std::thread of
+// runWhileSwapping's, which frees it should it wait.)
 TEST_F (PresetFileTest, APathNamingAFifoIsNeitherLoadedNorComparedAndNothingWaits)
 {
     const auto fifo = temp.getFile().getSiblingFile ("pipe.blp").getFullPathName();
