@@ -114,8 +114,13 @@ const juce::String TornavelLurioAudioProcessor::getProgramName (int index)
 {
     if (index < 0 || index >= numPrograms)
         return {};
-    const auto& program = programs[(size_t) index];
-    const auto& stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    juce::String stored;
+    {
+        // Hosts ask from threads of their own, also while a state restore rewrites the names.
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+        const auto& program = programs[(size_t) index];
+        stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    }
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                             .getChildFile ("Brevin")
                             .getChildFile ("Presets")
@@ -234,8 +239,12 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     modules.forEachModule ([fsFloat] (ModuleModel& m, ModuleRole, int) { m.setSampleRate (fsFloat); });
     modules.forEachModule ([n, grow] (ModuleModel& m, ModuleRole, int) { m.setBlockSize (n, grow); });
 
+    passThrough.requestClear();
     applyAllParameters (true);
     prepared.store (true, std::memory_order_relaxed);
+    // A new rate gives the limiter another window: the host asks for the delay once
+    // it has prepared the plug-in.
+    reportLatency();
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept

@@ -12,6 +12,7 @@
 #include "processor/ChainModules.h"
 #include "processor/ChainRamps.h"
 #include "processor/GuiFlags.h"
+#include "dsp/PassThroughDelay.h"
 #include "dsp/SampleRateBands.h"
 #include "dsp/threading/RequestSet.h"
 #include "processor/ModuleModel.h"
@@ -36,6 +37,9 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's bypass: the input passes on, delayed by the latency the host was told.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     //==========================================================================
     // Identity
@@ -175,6 +179,11 @@ public:
     int getRampLength() const noexcept { return rampLength; }
     float getInputMeterDecay() const noexcept { return inputMeterDecay; }
     float getClipHoldStep() const noexcept { return clipHoldStep; }
+    // The delay the chain has with its switches as committed: the limiter's look-ahead
+    // (W - 1 samples) while it is on, else 0. The host is told it (setLatencySamples)
+    // on a control thread soon after it changes: at once in prepareToPlay, otherwise
+    // at the next tick of the processor's timer.
+    int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
     // Audio-side crossfade state, for inspection between blocks.
     const ModelCrossfade& getStompCrossfade() const noexcept { return stompCrossfade; }
     const ModelCrossfade& getAmpCrossfade() const noexcept { return ampCrossfade; }
@@ -209,7 +218,9 @@ private:
     // when it is declined (false).
     bool convertLegacyChunk (const void* data, int sizeInBytes, bool bank);
 
-    void restoreState (std::unique_ptr<juce::XmlElement> document, bool bank);
+    // setStateInformation (bank) and setCurrentProgramStateInformation.
+    void restoreState (const void* data, int sizeInBytes, bool bank);
+    void readStateDocument (const juce::XmlElement* document, bool bank);
     int readPatchXml (const juce::XmlElement& root, PatchMode mode, PresetVersion version);
     void readProgramXml (const juce::XmlElement& root, PresetVersion version);
     void readChannelValues (const juce::XmlElement* first, PresetProgram& program, int channel, PresetVersion version);
@@ -241,8 +252,6 @@ private:
     std::array<juce::String, numTextParameters> currentTexts;
     std::array<PresetProgram, numPrograms> programs;
     int currentProgram = 0;
-    // The document of the latest state restore, preset load or comparison.
-    std::unique_ptr<juce::XmlElement> lastParsedDocument;
 
     GuiFlags flags;
     std::atomic<bool> parameterCommitsEnabled { false };
@@ -261,8 +270,9 @@ private:
     bool processingOn = true; // audio thread only
 
     // Serialises the control side (the editor's and the host's threads, the deferred
-    // dispatch): the modules' commits and the program switch never interleave. The
-    // audio thread never takes it. Recursive: a program change dispatches parameters.
+    // dispatch): the modules' commits, the program switch and the state calls (save,
+    // restore, preset load and comparison) never interleave. The audio thread never
+    // takes it. Recursive: a program change dispatches parameters.
     std::recursive_mutex controlMutex;
 
     // The thread that last ran processBlock: parameter changes made on it wait for the
@@ -284,6 +294,22 @@ private:
     void runPendingCommits();      // under controlMutex
     void dispatchWaitingChanges(); // under controlMutex
     void timerCallback() override;
+
+    // The chain's delay, after a change of the limiter's switch or the rate (under
+    // controlMutex, on any thread but inside a block): the pass-through paths take
+    // it at their next block, the host is told it by reportLatency.
+    void updateLatency();
+    // Tells the host the chain's delay if it has not been told it yet. On control
+    // threads only, never under controlMutex (the host may answer by preparing the
+    // plug-in again); a report already under way on another thread leaves it to the
+    // timer's next tick.
+    void reportLatency();
+    std::atomic<int> chainLatency { 0 };
+    std::mutex latencyReportMutex;
+    int reportedLatency = 0; // guarded by latencyReportMutex
+    // The input delayed by the chain's delay, for the paths that pass it on (the
+    // chain switched off and faded out, the host's bypass).
+    PassThroughDelay passThrough;
 
     LinearRamp inputGainRamp, mixRamp, outputGainRamp;
     LatestValue<ChainJump> chainJumps; // posted under controlMutex

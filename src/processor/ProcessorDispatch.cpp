@@ -104,10 +104,34 @@ void TornavelLurioAudioProcessor::timerCallback()
             const std::lock_guard<std::recursive_mutex> lock (controlMutex);
             runPendingCommits();
         }
-        return;
     }
-    if (hasDeferredParameterChanges())
+    else if (hasDeferredParameterChanges())
+    {
         dispatchDeferredParameterChanges();
+    }
+    reportLatency();
+}
+
+void TornavelLurioAudioProcessor::updateLatency()
+{
+    // The switch as committed (what the audio thread fades to), and the window of
+    // the rate last set.
+    const int latency = limiter.getFade().wasSwitchOn() ? limiter.getLatencySamples() : 0;
+    chainLatency.store (latency, std::memory_order_relaxed);
+    passThrough.setDelay (latency);
+}
+
+void TornavelLurioAudioProcessor::reportLatency()
+{
+    std::unique_lock<std::mutex> lock (latencyReportMutex, std::try_to_lock);
+    if (! lock.owns_lock())
+        return;
+    const int latency = chainLatency.load (std::memory_order_relaxed);
+    if (latency == reportedLatency)
+        return;
+    reportedLatency = latency;
+    // The framework tells the host (a VST3 host then re-activates the plug-in and asks).
+    setLatencySamples (latency);
 }
 
 void TornavelLurioAudioProcessor::prepareBlockBoundary()
@@ -179,6 +203,8 @@ void TornavelLurioAudioProcessor::commitParameterNow (int index)
         case RouteKind::modelType: startCrossfade (route.role); break;
         case RouteKind::processor: break;
     }
+    if (index == param::limiterOn)
+        updateLatency();
 
     switch (route.flag)
     {
@@ -254,6 +280,7 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
     // 9. Output gain and clip indicator.
     chainJumps.post ({ inputTarget, mixTarget, value (param::outputVol) * 2.0f });
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
+    updateLatency(); // the limiter has its switch and the rate's window
 
     // 11.
     setParameterCommitsEnabled (true);
