@@ -291,8 +291,9 @@ private:
     std::array<int, numHostParameters> committedChoices {};
     bool choiceChanged (int index);
 
-    // Parameter changes waiting for the message thread: the latest value of each, and
-    // the set of those changed, dispatched in index order.
+    // Parameter changes waiting for the message thread: the latest value of each (of
+    // every change, waiting or not), and the set of those waiting, dispatched in index
+    // order.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};
     RequestSet<numHostParameters, RequestOrder::kind> deferredChanges;
     // Changes already stored whose commits wait (see parameterValueChanged), in the

@@ -72,6 +72,10 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
         return;
     const float newValue = *accepted;
 
+    // The parameter's latest value, whichever way the change goes on: a change of it
+    // still waiting is dispatched with this one, and never undoes it.
+    deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
+
     // On the thread that runs the blocks (some wrappers deliver automation there), or
     // when the control lock is taken, the change is only recorded, and dispatched by
     // the message thread's timer (or, rendering offline, at the next block).
@@ -79,7 +83,6 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     const auto blocksThread = audioThread.load (std::memory_order_relaxed);
     if ((self == blocksThread && ! isMessageThread (self)) || ! controlMutex.try_lock())
     {
-        deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
         deferredChanges.post (parameterIndex);
         return;
     }

@@ -308,6 +308,28 @@ TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
     EXPECT_FLOAT_EQ (0.7f, processor.ocStomp.getParameter (1));
 }
 
+TEST_F (DispatchTest, AChangeStillWaitingNeverUndoesALaterOne)
+{
+    // Host automation recorded on the audio thread waits for the dispatch; the user
+    // then turns the same knob in the editor, which is stored at once. The waiting
+    // change must not put the older value back (the saved state would then differ
+    // from what the parameter says and the modules play).
+    prepare (2, 2);
+    std::thread audio ([this] {
+        runConstant (64, 0.0f, 0.0f);
+        set (param::fxDrive, 0.9f);
+        set (param::hiq, 1.0f);
+    });
+    audio.join();
+    set (param::fxDrive, 0.2f);
+    set (param::hiq, 0.0f);
+    processor.dispatchDeferredParameterChanges();
+    EXPECT_FLOAT_EQ (0.2f, processor.getProgramValue (param::fxDrive));
+    EXPECT_FLOAT_EQ (0.2f, processor.tsStomp.getParameter (1));
+    EXPECT_FLOAT_EQ (0.0f, processor.getProgramValue (param::hiq));
+    EXPECT_FLOAT_EQ (0.0f, processor.lurioI.getParameter (7));
+}
+
 TEST_F (DispatchTest, StompSwitchFollowsTheParameterFromTheStart)
 {
     prepare (2, 2);
