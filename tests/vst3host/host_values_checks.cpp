@@ -261,8 +261,11 @@ float between (int item, int numItems)
 
 TEST (HostedParameterValues, ChoiceAutomationBetweenItemsChangesOnlyWhatItRoundsTo)
 {
-    // The stomp is switched on for every render, so that its type is heard.
-    const auto stompOn = at (0, indexOf ("fxOn"), 1.0f);
+    // The stomp is switched on for every render, so that its type is heard: after the
+    // first block, so that this change too is dispatched at a block boundary (before
+    // it, a change from a thread other than the plug-in's message thread has its
+    // commit wait for that thread's timer).
+    const auto stompOn = at (1, indexOf ("fxOn"), 1.0f);
     constexpr int from = blocksBefore;
 
     int choices = 0;
