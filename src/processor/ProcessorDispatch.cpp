@@ -48,9 +48,10 @@ std::optional<float> TornavelLurioAudioProcessor::acceptValue (int index, float 
         markGuiRefreshNeeded();
         return std::nullopt;
     }
-    // Outside 0..1: the nearer end (a switch stores what it is given as it is).
-    const float within = juce::jlimit (0.0f, 1.0f, value);
-    if (within != value)
+    // Outside 0..1: the nearer end (a switch stores what it is given as it is); -0 is
+    // 0, as the stored documents read it.
+    const float within = value > 0.0f ? std::min (value, 1.0f) : 0.0f;
+    if (within != value || std::signbit (value))
         parameter.setValue (within);
     accepted.store (within, std::memory_order_relaxed);
     return within;

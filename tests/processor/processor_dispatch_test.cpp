@@ -464,4 +464,12 @@ TEST (ParameterValuesTest, ValuesOutsideTheRangeAreTakenAsTheNearerEnd)
                 EXPECT_EQ (end, p.parameter (i).getValue());
                 EXPECT_EQ (end, p.getProgramValue (i));
             }
+    // -0 is stored as 0 (a save would write "-0.00000", which reads back as 0).
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        p.parameter (i).setValueNotifyingHost (0.5f);
+        p.parameter (i).setValueNotifyingHost (-0.0f);
+        EXPECT_FALSE (std::signbit (p.getProgramValue (i))) << p.getParameterInfoName (i);
+        EXPECT_FALSE (std::signbit (p.parameter (i).getValue())) << p.getParameterInfoName (i);
+    }
 }
