@@ -20,6 +20,7 @@ TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
     currentTexts[0] = {};
 
     initialiseProgramTable();
+    committedChoices.fill (-1);
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (messageManager->isThisTheMessageThread())
             messageThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
@@ -78,6 +79,7 @@ void TornavelLurioAudioProcessor::initialiseProgramTable()
                 const float v = parameterInfos[(size_t) i].normalisedDefault();
                 channel.values[(size_t) i] = v;
                 parameters[(size_t) i]->setValue (v);
+                acceptedValues[(size_t) i].store (v, std::memory_order_relaxed);
             }
             for (int k = 0; k < numTextParameters; ++k)
             {
@@ -141,8 +143,9 @@ float TornavelLurioAudioProcessor::getProgramValue (int index) const
 
 void TornavelLurioAudioProcessor::setParameterValue (int index, float value)
 {
-    if (index >= 0 && index < numHostParameters)
-        parameters[(size_t) index]->setValueNotifyingHost (value);
+    // The host is told the value the parameter takes.
+    if (index >= 0 && index < numHostParameters && std::isfinite (value))
+        parameters[(size_t) index]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 juce::String TornavelLurioAudioProcessor::getParameterInfoName (int index) const

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -233,7 +235,13 @@ private:
     void createParameters();
     void initialiseProgramTable();
     void allocateScratch (int numSamples, bool grow);
-    float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
+    // The parameter object's value, within 0..1; while it holds one that is not a number
+    // (a host's, until the listener puts it right), the last value it accepted.
+    float parameterValue (int index) const noexcept
+    {
+        const float v = parameters[(size_t) index]->getValue();
+        return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : acceptedValues[(size_t) index].load (std::memory_order_relaxed);
+    }
     int choiceIndex (int index) const noexcept;
     bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
     // Start of a block: tells the models whether the host renders offline, and then
@@ -246,6 +254,11 @@ private:
     void runModelStage (ModuleRole family, float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
 
     std::array<juce::RangedAudioParameter*, numHostParameters> parameters {};
+    // The value each parameter last accepted from its listener (finite, within 0..1).
+    std::array<std::atomic<float>, numHostParameters> acceptedValues {};
+    // The value a change brings, as the parameter may hold it: within 0..1; nothing for
+    // a value that is not a finite number, which the parameter gives back (listener).
+    std::optional<float> acceptValue (int index, float value) noexcept;
     std::vector<ParameterInfo> parameterInfos;
     std::vector<TextParameterInfo> textParameterInfos;
     std::vector<StaticParameterProperty> staticParameters;
@@ -282,8 +295,15 @@ private:
     std::atomic<std::thread::id> messageThread {};
     bool isMessageThread (std::thread::id) const noexcept;
 
-    // Parameter changes waiting for the message thread: the latest value of each, and
-    // the set of those changed, dispatched in index order.
+    // The item of each choice parameter that the modules were last told to play
+    // (committed or applied; control side, under controlMutex). A change that rounds
+    // to it commits nothing.
+    std::array<int, numHostParameters> committedChoices {};
+    bool choiceChanged (int index);
+
+    // Parameter changes waiting for the message thread: the latest value of each (of
+    // every change, waiting or not), and the set of those waiting, dispatched in index
+    // order.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};
     RequestSet<numHostParameters, RequestOrder::kind> deferredChanges;
     // Changes already stored whose commits wait (see parameterValueChanged), in the
