@@ -20,6 +20,7 @@ set(LURIO_JUCE_PATCHES
     vst3-state-trailer-bounds.patch
     vst3-blocks-longer-than-prepared.patch
     vst3-no-allocation-per-block.patch
+    vst3-non-finite-parameter-values.patch
     x11-bounds-sent-once-per-window.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
