@@ -234,18 +234,87 @@ void frameworkRoundTrip()
         }
 }
 
+unsigned long frameworkRequestsSent()
+{
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* d = system->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            return NextRequest (d) - 1;
+        }
+    return 0;
+}
+
+bool movePointer (juce::Point<int> p)
+{
+    return runXdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) });
+}
+
+bool clickWhereThePointerIs()
+{
+    return runXdotool ({ "click", "1" });
+}
+
 bool click (juce::Point<int> p)
 {
     // The pointer arrives first, as a hand's does: menus and buttons see it come.
-    if (! runXdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }))
+    if (! movePointer (p))
         return false;
     waitUntil ([] { return false; }, 100);
-    return runXdotool ({ "click", "1" });
+    return clickWhereThePointerIs();
+}
+
+std::vector<long> stackingOrder()
+{
+    return property (rootWindow(), "_NET_CLIENT_LIST_STACKING");
 }
 
 bool pressKey (const char* keyName)
 {
     return runXdotool ({ "key", keyName });
+}
+
+//==============================================================================
+FocuslessWindow::FocuslessWindow (juce::Rectangle<int> r)
+{
+    auto* d = connection();
+    const int screen = DefaultScreen (d);
+    window = XCreateSimpleWindow (d, rootWindow(), r.getX(), r.getY(), (unsigned) r.getWidth(), (unsigned) r.getHeight(), 0,
+                                  BlackPixel (d, screen), WhitePixel (d, screen));
+    XStoreName (d, window, "Clock");
+    XWMHints hints {};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints (d, window, &hints);
+    XMapWindow (d, window);
+    XFlush (d);
+}
+
+FocuslessWindow::~FocuslessWindow()
+{
+    XDestroyWindow (connection(), window);
+    XSync (connection(), False);
+}
+
+bool FocuslessWindow::isManaged (int timeoutMs) const
+{
+    return waitUntil ([this] { return ! property (window, "WM_STATE").empty() && frameOf (window) != 0; }, timeoutMs);
+}
+
+bool FocuslessWindow::activate (int timeoutMs) const
+{
+    // Asked again every half second: a program raises its own window now and then (JUCE
+    // does when a menu of its closes), and a request the window manager handled before
+    // that is undone by it.
+    const auto onTop = [this] {
+        const auto order = stackingOrder();
+        return ! order.empty() && (WindowId) order.back() == window;
+    };
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    do
+        askWindowManager (window, "_NET_ACTIVE_WINDOW", { 2 /* from a pager */, CurrentTime, 0, 0, 0 });
+    while (! waitUntil (onTop, 500) && juce::Time::getMillisecondCounter() < end);
+    return onTop();
 }
 
 //==============================================================================

@@ -60,11 +60,39 @@ void requestSize (WindowId, int width, int height);
 // A round trip on JUCE's own X connection, as the framework's timers make them (the
 // mouse position, the focus, the end of a repaint).
 void frameworkRoundTrip();
+// How many requests JUCE's own X connection has sent the server so far (each question
+// about the focus or the pointer is one, and a round trip).
+unsigned long frameworkRequestsSent();
 
 // Real input: the pointer to a point on the screen and a left click there; a key by
 // its X name ("space", "Return"). False when xdotool failed.
 bool click (juce::Point<int> onScreen);
 bool pressKey (const char* keyName);
+// The same in two steps: the pointer moved, and later a left click where it rests.
+bool movePointer (juce::Point<int> onScreen);
+bool clickWhereThePointerIs();
+
+// The client windows the window manager stacks, bottom first (_NET_CLIENT_LIST_STACKING).
+std::vector<long> stackingOrder();
+
+// A top-level window of another program that takes no keyboard focus, as a clock or a
+// panel applet (WM_HINTS input False, no WM_TAKE_FOCUS): the window manager shows it and
+// raises it when it is activated, but gives it no focus.
+class FocuslessWindow
+{
+public:
+    explicit FocuslessWindow (juce::Rectangle<int> onScreen);
+    ~FocuslessWindow();
+
+    WindowId id() const noexcept { return window; }
+    bool isManaged (int timeoutMs = 5000) const;
+    // Activated as a task bar or `xdotool windowactivate` does it (_NET_ACTIVE_WINDOW
+    // from a pager); true once the window manager has raised it above every other window.
+    bool activate (int timeoutMs = 5000) const;
+
+private:
+    WindowId window = 0;
+};
 
 // A stand-in for a plug-in host's window: a top-level window that the window manager
 // manages, with a 1 x 1 focus window inside it that takes its keyboard focus (as GTK's

@@ -10,6 +10,8 @@
 #include "editor/dialogs/BrevinAlertComponent.h"
 #include "editor/dialogs/BrevinPresetBrowser.h"
 
+#include <iostream>
+
 namespace lurio::test
 {
 namespace
@@ -205,6 +207,43 @@ TEST_F (InAHostsWindow, AMenuThatComesUpWhileTheHostHoldsTheKeyboardStaysOpen)
             child<BrevinAlertComponent> (panel::row::overwritePresetComponent).hide();
         expectTheHostGetsItsKeys ("after the menu closed");
     }
+}
+
+// While a menu is open in a host's window, the keyboard is watched through the focus
+// events of the panel's windows: the X server is asked which window has the keyboard
+// when the menu comes up and when one of ours has lost it, not every few milliseconds
+// (asked at every tick of a 5 ms watch, that was 300 to 1,200 requests a second, each a
+// round trip, for as long as the menu was open). What the framework asks by itself
+// stays: its menu looks at the pointer and the focus twenty times a second, 100 to 200
+// requests a second depending on which of our windows holds the keyboard.
+TEST_F (InAHostsWindow, AnOpenMenuAsksTheXServerLittle)
+{
+    unsigned long requests = 0;
+    double seconds = 0;
+    for (const int row : { panel::row::presetMenu, panel::rowOf ("inputChannelMenu_"), panel::row::fileButton })
+    {
+        SCOPED_TRACE (child (row).getName().toRawUTF8());
+        ASSERT_TRUE (clickOn (row));
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 5000));
+        settle(); // what the click itself asks (the keyboard handed back) is done
+
+        const auto requestsBefore = x11::frameworkRequestsSent();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        x11::waitUntil ([] { return false; }, 2000); // the menu open for two seconds
+        const auto menuSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        const auto menuRequests = x11::frameworkRequestsSent() - requestsBefore;
+
+        EXPECT_FALSE (popupWindows (*editor).isEmpty()) << "the menu stayed open";
+        std::cout << "[          ] " << child (row).getName() << ": " << juce::roundToInt ((double) menuRequests / menuSeconds)
+                  << " requests a second to the X server while the menu was open" << std::endl;
+        requests += menuRequests;
+        seconds += menuSeconds;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 5000));
+        expectTheHostGetsItsKeys ("after the menu closed");
+    }
+    EXPECT_LT ((double) requests / seconds, 250.0) << "requests a second with one of the three menus open";
 }
 
 TEST_F (InAHostsWindow, ADialogsTextFieldKeepsItsKeysUntilTheDialogCloses)

@@ -1,14 +1,17 @@
 // The main window as a window manager (openbox) sees it: tests/ci/with_window_manager.sh
 // runs these with one; elsewhere they are skipped. The window has one size: the window
 // manager is told so (smallest and largest size equal), offers no maximise, and a
-// maximise or resize asked of it leaves the window as it is.
+// maximise or resize asked of it leaves the window as it is. The panel's menus open at
+// every real click, whatever came before it.
 
 #include "FakeAudioDevices.h"
 #include "StandaloneTestSupport.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "ci/X11TestDisplay.h"
+#include "editor/files/EditorFolders.h"
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
 #include "standalone/StandaloneFilterWindow.h"
 
@@ -149,6 +152,131 @@ TEST_F (UnderWindowManager, AMaximiseOrResizeAskedOfTheWindowManagerLeavesTheWin
 
     x11::askWindowManager (id(), "_NET_WM_STATE", { add, x11::atomOf ("_NET_WM_STATE_FULLSCREEN"), 0, 1, 0 });
     expectTheFixedSize ("full screen");
+}
+
+//==============================================================================
+// The panel's menus in the program's window, clicked as a user clicks: the pointer goes
+// to the control and rests there while the user reads, then one click.
+struct PanelMenus : public UnderWindowManager
+{
+    std::optional<ScopedEditorFolderRoots> folders;
+
+    void SetUp() override
+    {
+        // Two presets for the preset box to list (it opens nothing over an empty folder).
+        folders.emplace (temp.home().getChildFile ("Documents"), temp.home().getChildFile ("common"));
+        for (const char* name : { "A.blp", "B.blp" })
+        {
+            const auto preset = EditorFolders::userPresetFolder().getChildFile (name);
+            ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+            ASSERT_TRUE (preset.replaceWithText ("<brevinPatch/>"));
+        }
+        UnderWindowManager::SetUp();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        UnderWindowManager::TearDown();
+        folders.reset();
+    }
+
+    // The centre of one of the panel's controls, on the screen.
+    juce::Point<int> onScreen (const char* name)
+    {
+        auto* control = find (*window, name);
+        EXPECT_NE (control, nullptr) << name;
+        if (control == nullptr)
+            return {};
+        return x11::screenPosition (id()) + window->getLocalArea (control, control->getLocalBounds()).getCentre();
+    }
+
+    static juce::Component* find (juce::Component& in, const juce::String& name)
+    {
+        for (auto* child : in.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+            if (auto* found = find (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The menus are windows of their own, over the main window.
+    bool aMenuIsShowing() const
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != window.get() && c->isShowing())
+                if (auto* peer = c->getPeer(); peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+                    return true;
+        return false;
+    }
+
+    // The user rests the pointer and reads the panel: no input for 4 s. (Not a wait for
+    // anything: the pause itself is the case.)
+    static void restWithThePointerStill() { x11::waitUntil ([] { return false; }, 4000); }
+
+    // One click where the pointer rests: does a menu open and stay open? A menu that
+    // closed as it opened was up for a few milliseconds only.
+    bool theClickOpensAMenu()
+    {
+        if (! x11::clickWhereThePointerIs())
+            return false;
+        if (! x11::waitUntil ([this] { return aMenuIsShowing(); }, 5000))
+            return false;
+        x11::waitUntil ([] { return false; }, 500);
+        const bool stayed = aMenuIsShowing();
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (x11::waitUntil ([this] { return ! aMenuIsShowing(); }, 5000)) << "the menu closed again";
+        return stayed;
+    }
+
+    // The panel's three menus: the file menu, the input channel and the presets.
+    static constexpr const char* menus[] = { "fileButton_", "inputChannelMenu_", "presetMenu_" };
+};
+
+TEST_F (PanelMenus, EveryClickAfterThePointerRestedOnAMenuOpensIt)
+{
+    constexpr int triesEach = 3;
+    for (const char* name : menus)
+    {
+        int opened = 0;
+        for (int i = 0; i < triesEach; ++i)
+        {
+            ASSERT_TRUE (x11::movePointer (onScreen (name)));
+            restWithThePointerStill();
+            opened += theClickOpensAMenu() ? 1 : 0;
+        }
+        std::cout << "[          ] " << name << ": " << opened << " of " << triesEach
+                  << " clicks after a 4 s rest opened the menu" << std::endl;
+        EXPECT_EQ (opened, triesEach) << name;
+    }
+}
+
+// Another program's window that takes no keyboard focus (a clock in a corner of the
+// desktop) activated from a task bar: the window manager raises it and leaves the
+// keyboard where it was. The user looks at it, then clicks a menu on the panel.
+TEST_F (PanelMenus, EveryClickAfterAFocuslessWindowWasActivatedOpensItsMenu)
+{
+    x11::FocuslessWindow clock ({ 0, 0, 160, 60 });
+    ASSERT_TRUE (clock.isManaged()) << "the window manager shows the clock";
+    constexpr int triesEach = 2;
+    for (const char* name : menus)
+    {
+        int opened = 0;
+        for (int i = 0; i < triesEach; ++i)
+        {
+            ASSERT_TRUE (clock.activate()) << "the window manager raises the clock";
+            ASSERT_TRUE (x11::movePointer (onScreen (name)));
+            restWithThePointerStill();
+            opened += theClickOpensAMenu() ? 1 : 0;
+        }
+        std::cout << "[          ] " << name << ": " << opened << " of " << triesEach
+                  << " clicks after the clock was activated opened the menu" << std::endl;
+        EXPECT_EQ (opened, triesEach) << name;
+    }
 }
 
 } // namespace

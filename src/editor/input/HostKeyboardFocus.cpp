@@ -13,8 +13,12 @@ namespace
 {
 // Often enough that a key pressed right after a click reaches the host, and that an
 // open menu gets the keyboard back well before the framework's menus look for it
-// (twenty times a second).
+// (twenty times a second). A tick asks the X server nothing unless the keyboard has
+// left the process.
 constexpr int checkIntervalMs = 5;
+// While the keyboard stays away from the process with a menu open (given to the menu,
+// its focus event not handled yet), the server is asked again at most this often.
+constexpr juce::uint32 askAgainAfterMs = 50;
 // How long after a click a menu it opens is looked out for (the preset menu is built
 // from the preset folders before it comes up).
 constexpr int menuWatchMs = 1000;
@@ -40,6 +44,16 @@ void HostKeyboardFocus::mouseDown (const juce::MouseEvent&)
 
 void HostKeyboardFocus::mouseUp (const juce::MouseEvent&)
 {
+    // Not at once: a combo box shows its menu by a message it posted on the press, and a
+    // hand-back before that menu was up had the host take the keyboard from the menu (the
+    // host's answer to a hand-back, which carries no time, wins however late it comes).
+    // The message posted now is handled after the combo box's.
+    watch (menuWatchMs, false);
+    triggerAsyncUpdate();
+}
+
+void HostKeyboardFocus::handleAsyncUpdate()
+{
     watch (menuWatchMs, true);
 }
 
@@ -63,10 +77,33 @@ void HostKeyboardFocus::timerCallback()
     // closes; a text field of the panel keeps it while its dialog is open.
     if (auto* menu = openMenu())
     {
-        keepTheKeyboardIn (*menu);
+        // The server is asked which window has the keyboard until the menu shows with the
+        // keyboard in a window of ours, and then only after the framework has seen one of
+        // them lose it: its focus-out event marks the process as in the background, a
+        // focus-in as in the foreground. While the keyboard stays with us, an open menu
+        // costs the server nothing.
+        const auto now = juce::Time::getMillisecondCounter();
+        const bool away = ! juce::Process::isForegroundProcess();
+        if (menu != menuWithKeyboard)
+        {
+            if (keepTheKeyboardIn (*menu))
+                menuWithKeyboard = menu;
+            lastAskedMs = now;
+        }
+        else if (away && (! keyboardWasAway || now - lastAskedMs >= askAgainAfterMs))
+        {
+            keepTheKeyboardIn (*menu);
+            lastAskedMs = now;
+        }
+        keyboardWasAway = ! juce::Process::isForegroundProcess();
+        // Focus events that a round trip (ours, or the framework's own for its menu) read
+        // ahead are handled now, not at the next input.
+        heldinput::releaseHeldEvents (editor);
         handBackDue = true;
         return;
     }
+    menuWithKeyboard = nullptr;
+    keyboardWasAway = false;
     if (std::exchange (handBackDue, false) && ! panelHoldsTheKeyboard())
         handBack();
     if (--watchTicksLeft <= 0)
@@ -116,10 +153,13 @@ juce::Component* HostKeyboardFocus::openMenu()
     return nullptr;
 }
 
-void HostKeyboardFocus::keepTheKeyboardIn (juce::Component& menu)
+bool HostKeyboardFocus::keepTheKeyboardIn (juce::Component& menu)
 {
     if (hostWindow() == 0)
-        return; // a window of the program's own answers the window manager itself
+        return true; // a window of the program's own answers the window manager itself
+    auto* peer = menu.getPeer();
+    if (peer == nullptr || ! menu.isShowing())
+        return false; // not up yet: asked again at the next tick
     const auto ours = []
     {
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
@@ -127,14 +167,12 @@ void HostKeyboardFocus::keepTheKeyboardIn (juce::Component& menu)
                 return true;
         return false;
     };
-    if (auto* peer = menu.getPeer(); ! ours() && peer != nullptr && menu.isShowing())
+    if (! ours())
     {
         peer->grabFocus();
         ++menuRestores;
     }
-    // The focus questions are round trips to the server, which may have read input the
-    // framework has not handled yet; asked every few milliseconds, they must not hold it.
-    heldinput::releaseHeldEvents (editor);
+    return true;
 }
 
 } // namespace lurio
