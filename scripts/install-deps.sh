@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source libfftw3-dev libjack-jackd2-dev
     xvfb xauth libx11-dev
+    # the standalone smoke test's window pictures (tests/standalone/window_snapshot.cpp)
+    libpng-dev
     jackd2 xdotool
     # a real window manager on the test display: keyboard focus, size hints and the
     # title bar's buttons are only what they are for users with one running

@@ -1,5 +1,7 @@
 #include "standalone/HostDeviceManager.h"
 
+#include "standalone/WatchedDeviceType.h"
+
 namespace lurio
 {
 
@@ -11,12 +13,12 @@ HostDeviceManager::HostDeviceManager (DeviceTypeFactory f)
 void HostDeviceManager::createSystemDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
     // JUCE offers ALSA before JACK; a user who runs a JACK server wants JACK, and
-    // ALSA's devices are then usually busy anyway.
-    if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
-        types.add (jack);
-
-    if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
-        types.add (alsa);
+    // ALSA's devices are then usually busy anyway. Both are watched for a device that
+    // stops by itself (DeviceRecovery).
+    for (auto* type : { juce::AudioIODeviceType::createAudioIODeviceType_JACK(),
+                        juce::AudioIODeviceType::createAudioIODeviceType_ALSA() })
+        if (type != nullptr)
+            types.add (new WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> (type)));
 }
 
 void HostDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)

@@ -2,7 +2,9 @@
 
 // The standalone program's audio-device manager: JACK first, then ALSA. When no
 // device is stored (or the stored one fails), the first type that has devices is
-// opened: JACK when a JACK server runs, else ALSA's default device.
+// opened: JACK when a JACK server runs, else ALSA's default device. The program's own
+// types hand out watched devices (WatchedDeviceType), so that a device that stops by
+// itself can be reopened (DeviceRecovery).
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

@@ -27,6 +27,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     setUsingNativeTitleBar (true);
     setMenuBar (this);
 
+    statusBadge = std::make_unique<DeviceStatusBadge> (holder->getDeviceRecovery());
+    statusBadge->onChange = [this] { placeStatusBadge(); };
+    if (auto* bar = getMenuBarComponent())
+        bar->addChildComponent (*statusBadge);
+
     if (auto* editor = holder->getProcessor()->createEditorIfNeeded())
         setContentOwned (editor, false);
 
@@ -54,6 +59,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    statusBadge.reset();
+
     // Processing stops before the editor and the processor go.
     holder->getPlayer().setProcessor (nullptr);
 
@@ -100,6 +107,18 @@ void StandaloneFilterWindow::tellWindowManagerTheFixedSize()
     }
 }
 
+void StandaloneFilterWindow::placeStatusBadge()
+{
+    auto* bar = getMenuBarComponent();
+    if (statusBadge == nullptr || bar == nullptr)
+        return;
+
+    // At the right end, leaving the menu's own name free.
+    constexpr int menuNamesWidth = 100;
+    const auto area = bar->getLocalBounds().reduced (2).withTrimmedLeft (menuNamesWidth);
+    statusBadge->setBounds (area.withLeft (juce::jmax (area.getX(), area.getRight() - statusBadge->getIdealWidth())));
+}
+
 void StandaloneFilterWindow::moved()
 {
     juce::DocumentWindow::moved();
@@ -109,6 +128,7 @@ void StandaloneFilterWindow::moved()
 void StandaloneFilterWindow::resized()
 {
     juce::DocumentWindow::resized();
+    placeStatusBadge();
     tellWindowManagerTheFixedSize();
 }
 

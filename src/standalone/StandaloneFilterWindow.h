@@ -4,11 +4,13 @@
 // menu ("Preference" with "Audio Settings"), a fixed size (no resizer, no maximise
 // button, and the window manager told that its smallest and largest size are this
 // one), and its position kept in the settings file. It owns the StandaloneHolder.
+// While the audio device is lost, the right end of the menu bar says so.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
 
+#include "standalone/DeviceStatusBadge.h"
 #include "standalone/StandaloneHolder.h"
 
 namespace lurio
@@ -40,6 +42,9 @@ public:
     // change it.
     juce::Rectangle<int> getFixedSize() const noexcept { return fixedSize; }
 
+    // The no-sound notice in the menu bar (hidden while the device plays).
+    DeviceStatusBadge& getDeviceStatusBadge() noexcept { return *statusBadge; }
+
     //==========================================================================
     void closeButtonPressed() override;
     // The window manager is told the fixed size again after every change of the
@@ -59,8 +64,10 @@ public:
 private:
     void restorePosition();
     void tellWindowManagerTheFixedSize();
+    void placeStatusBadge();
 
     std::unique_ptr<StandaloneHolder> holder;
+    std::unique_ptr<DeviceStatusBadge> statusBadge;
     juce::PropertiesFile* settings;
     juce::ApplicationCommandManager& commandManager;
     const int contentWidth, contentHeight;

@@ -109,7 +109,7 @@ void StandaloneHolder::showAudioSettings (juce::Component* owner)
     }
 
     auto panel = std::make_unique<AudioSettingsPanel> (deviceManager, numInputChannels, numOutputChannels,
-                                                       audioSettingsWidth, audioSettingsHeight);
+                                                       audioSettingsWidth, audioSettingsHeight, &deviceRecovery);
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (panel.release());

@@ -6,12 +6,15 @@
 //
 // Construction opens the stored device (or the default one), restores the stored
 // processor state and only then attaches the processor to the player; destruction
-// stores both states and detaches the processor before it goes.
+// stores both states and detaches the processor before it goes. A device that stops
+// by itself while the program runs (the JACK server gone) is reopened when it is back
+// (DeviceRecovery), and the Audio Settings dialog says meanwhile that there is no sound.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
 
+#include "standalone/DeviceRecovery.h"
 #include "standalone/HostDeviceManager.h"
 
 namespace lurio
@@ -48,6 +51,7 @@ public:
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
     juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }
+    DeviceRecovery& getDeviceRecovery() noexcept { return deviceRecovery; }
 
     static constexpr int audioSettingsWidth = 500;
     static constexpr int audioSettingsHeight = 400;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     HostDeviceManager deviceManager;
     juce::AudioProcessorPlayer player;
+    DeviceRecovery deviceRecovery { deviceManager };
     juce::Component::SafePointer<juce::DialogWindow> audioSettingsDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (StandaloneHolder)

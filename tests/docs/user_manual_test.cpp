@@ -1,12 +1,19 @@
 // The user manual as the build typesets it: a PDF of a few A4 pages that names the
-// controls and menu items as the panel shows them, the same bytes on every build.
+// controls and menu items as the panel shows them, the same bytes on every build. The
+// words are checked against the panel's own: its parameters' choices, its menu, its
+// messages, and the words its button pictures are drawn with.
 
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
 
+#include <map>
 #include <optional>
 
 #include "FactoryPresets.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/actions/EditorMessages.h"
+#include "editor/layout/PanelChildren.h"
+#include "editor/menus/BrevinIrMenu.h"
 
 namespace
 {
@@ -30,6 +37,78 @@ juce::String manualText()
     const auto text = run ({ "pdftotext", "-enc", "UTF-8", manual.getFullPathName(), "-" });
     EXPECT_TRUE (text.has_value()) << "pdftotext (poppler-utils) could not read the manual";
     return juce::StringArray::fromTokens (text.value_or (""), " \t\r\n\f", "").joinIntoString (" ");
+}
+
+// The manual's source by numbered section (".NH 1" and the title line after it).
+std::map<juce::String, juce::String> sourceSections()
+{
+    std::map<juce::String, juce::String> sections;
+    const auto lines = juce::StringArray::fromLines (juce::File (LURIO_MANUAL_SOURCE).loadFileAsString());
+    juce::String current;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].trim() == ".NH 1" && i + 1 < lines.size())
+            current = lines[++i].trim();
+        else if (current.isNotEmpty())
+            sections[current] << lines[i] << "\n";
+    }
+    return sections;
+}
+
+// The words set in bold in a piece of the source.
+juce::StringArray boldWords (const juce::String& source)
+{
+    juce::StringArray words;
+    for (auto rest = source; rest.contains ("\\f[B]");)
+    {
+        rest = rest.fromFirstOccurrenceOf ("\\f[B]", false, false);
+        words.add (rest.upToFirstOccurrenceOf ("\\f[", false, false));
+    }
+    return words;
+}
+
+// A word written on a button: capitals and spaces, two letters or more.
+bool isButtonWord (const juce::String& word)
+{
+    return word.length() >= 2 && word.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+}
+
+// The words on the buttons of the panel and of its dialogs, as their pictures show them.
+juce::StringArray panelButtonWords()
+{
+    juce::StringArray words;
+    for (const auto& picture : lurio::layout::pictureTable)
+        if (picture.id != lurio::layout::titlePictureForNumber (1) && picture.id != lurio::layout::titlePictureForNumber (2))
+            words.addIfNotAlreadyThere (lurio::layout::pictureWord (picture.id));
+    words.removeEmptyStrings();
+    return words;
+}
+
+// The words on the buttons of one dialog of the panel (by its name in the panel).
+juce::StringArray dialogButtonWords (const char* dialogName)
+{
+    juce::StringArray words;
+    for (const auto& row : lurio::layout::panelChildren)
+        if (juce::String (row.name) == dialogName)
+        {
+            using lurio::layout::buttonPictureForNumber;
+            using lurio::layout::pictureWord;
+            words.add (pictureWord (buttonPictureForNumber (row.dialog.okPicture)));
+            words.add (pictureWord (buttonPictureForNumber (row.dialog.cancelPicture)));
+            if (row.dialog.mode == 5) // the save browser's New Folder
+                words.add (pictureWord (buttonPictureForNumber (row.dialog.newFolderPicture)));
+        }
+    return words;
+}
+
+// The texts a choice parameter offers.
+juce::StringArray choicesOf (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* p : processor.getParameters())
+        if (p->getName (100) == name)
+            return p->getAllValueStrings();
+    ADD_FAILURE() << "no parameter " << name;
+    return {};
 }
 } // namespace
 
@@ -61,26 +140,94 @@ TEST (UserManual, IsAPdfOfAFewA4Pages)
 TEST (UserManual, NamesTheMenusAsThePanelShowsThem)
 {
     const auto text = manualText();
-    for (const char* words : { "Tornavel Lurio", "Brevin", "Version 1.4.0",
-                               // the file menu
-                               "Save Preset", "Save Preset As...", "Go to Preset Folder...", "Lock Input Channel",
-                               "User Manual", "Brevin Website",
-                               // the standalone program's menu
-                               "Preference", "Audio Settings",
-                               // the input channels and the oversampling factors
-                               "Input L", "Input R", "Sum L+R", "Stereo", "1 x", "2 x", "4 x", "8 x",
-                               // impulse responses and their messages
-                               "(Load Impulse Response...)",
-                               "The Impulse Response file path is too long, it cannot be loaded.",
-                               "Unrecognised *.wav format. Please use another file.",
-                               // the factory preset folders and where things are installed
-                               "Clean", "Crunch", "Lead", "High Gain",
-                               "/opt/Brevin/Default Presets/TornavelLurio/Ver.1.0.0",
-                               "/opt/Brevin/User Manuals/TornavelLurio Manual.pdf",
-                               // every cabinet and microphone
-                               "Metal US", "Modern US", "Modern British", "Vintage British", "Standard British",
-                               "Dynamic 57", "Dynamic 441", "Condenser 1", "Ribbon 1" })
-        EXPECT_TRUE (text.contains (words)) << words;
+    lurio::TornavelLurioAudioProcessor processor;
+    juce::StringArray words { "Tornavel Lurio", "Brevin", "Version 1.4.0",
+                              // the standalone program's menu
+                              "Preference", "Audio Settings",
+                              // impulse responses and their messages
+                              lurio::BrevinIrMenu::placeholderText, lurio::messages::irPathTooLong,
+                              lurio::messages::unrecognisedWav,
+                              // the factory preset folders and where things are installed
+                              "Clean", "Crunch", "Lead", "High Gain",
+                              "/opt/Brevin/Default Presets/TornavelLurio/Ver.1.0.0",
+                              "/opt/Brevin/User Manuals/TornavelLurio Manual.pdf" };
+    // The input channels, the oversampling factors, every cabinet (without its " (4 x 12)")
+    // and microphone.
+    words.addArray (choicesOf (processor, "inChannel"));
+    words.addArray (choicesOf (processor, "hiq"));
+    for (const auto& cabinet : choicesOf (processor, "cabType1"))
+        words.add (cabinet.upToFirstOccurrenceOf (" (", false, false));
+    words.addArray (choicesOf (processor, "micType1"));
+    EXPECT_GE (words.size(), 14 + 4 + 4 + 5 + 4);
+
+    for (const auto& w : words)
+        EXPECT_TRUE (text.contains (w)) << w;
+}
+
+// The file menu's section lists the menu's items in the menu's order, as the menu
+// writes them.
+TEST (UserManual, ListsTheFileMenuAsItIs)
+{
+    juce::StringArray listed;
+    for (const auto& line : juce::StringArray::fromLines (sourceSections()["The file menu"]))
+        if (line.startsWith (".IP "))
+            listed.addArray (boldWords (line));
+
+    lurio::test::TemporaryEditorFolders folders;
+    lurio::TornavelLurioAudioProcessor processor;
+    lurio::TornavelLurioAudioProcessorEditor editor (processor);
+    editor.stopTimer();
+    juce::StringArray items;
+    const auto menu = editor.createFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            items.add (it.getItem().text);
+
+    EXPECT_EQ (items.size(), 6);
+    EXPECT_EQ (listed.joinIntoString (" | "), items.joinIntoString (" | "));
+}
+
+// Every button the manual names by its word is named as it reads on the panel, and the
+// buttons it tells the user to press in the two file browsers are those browsers' own.
+TEST (UserManual, NamesTheButtonsAsTheyRead)
+{
+    const auto sections = sourceSections();
+    ASSERT_EQ (sections.count ("The file menu"), 1u);
+    ASSERT_EQ (sections.count ("Loading impulse responses"), 1u);
+
+    const auto onThePanel = panelButtonWords();
+    EXPECT_TRUE (onThePanel.contains ("OK") && onThePanel.contains ("SAVE") && onThePanel.contains ("FILE"))
+        << onThePanel.joinIntoString (", ");
+    for (const auto& [title, source] : sections)
+        for (const auto& word : boldWords (source))
+            if (isButtonWord (word))
+                EXPECT_TRUE (onThePanel.contains (word)) << title << ": " << word;
+
+    // The words of the panel's own controls (FILE, AUTO, ...); any other button word
+    // in a browser's section names one of that browser's buttons.
+    auto panelControlWords = onThePanel;
+    for (int number = 0; number <= 10; ++number)
+        panelControlWords.removeString (lurio::layout::pictureWord (lurio::layout::buttonPictureForNumber (number)));
+
+    struct Browser
+    {
+        const char* section;
+        const char* dialog;
+    };
+    for (const auto& b : { Browser { "Loading impulse responses", "irBrowser_" }, Browser { "The file menu", "savePresetBrowser_" } })
+    {
+        const auto own = dialogButtonWords (b.dialog);
+        ASSERT_FALSE (own.isEmpty()) << b.dialog;
+        int named = 0;
+        for (const auto& word : boldWords (sections.at (b.section)))
+            if (isButtonWord (word) && ! panelControlWords.contains (word))
+            {
+                ++named;
+                EXPECT_TRUE (own.contains (word)) << b.section << ": " << word << " is not on " << b.dialog << " ("
+                                                  << own.joinIntoString (", ") << ")";
+            }
+        EXPECT_GT (named, 0) << b.section;
+    }
 }
 
 TEST (UserManual, ListsEveryFactoryPreset)

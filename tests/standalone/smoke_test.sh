@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Smoke test of the built standalone program, run as a user runs it.
 #
-#   smoke_test.sh jack     <program> <jack_tone_probe> <close_window>
-#   smoke_test.sh no-audio <program> <jack_tone_probe> <close_window>
+#   smoke_test.sh jack         <program> <jack_tone_probe> <close_window> <window_snapshot>
+#   smoke_test.sh jack-restart <program> <jack_tone_probe> <close_window> <window_snapshot>
+#   smoke_test.sh no-audio     <program> <jack_tone_probe> <close_window> <window_snapshot>
 #
 # jack: on a JACK server of its own (dummy driver) and a display of its own (Xvfb):
 # the program registers with JACK and passes audio; a second launch opens no second
 # window; closing the window quits in order and writes the settings file; a second
 # run brings back the stored processor state and window position.
+#
+# jack-restart: the JACK server is stopped while the program plays, and started again
+# (three times, the second time at another rate and buffer size): each time the
+# program says in its menu bar that there is no sound (a picture of the window goes
+# to the artefacts folder), its ports come back by themselves once the server is
+# back, the tone passes again and the notice goes; then it quits in order.
 #
 # no-audio: no JACK server and no sound card (ALSA without configuration): the
 # program opens its window and quits in order all the same; then, with a settings
@@ -21,6 +28,7 @@ mode="$1"
 program="$2"
 probe="$3"
 close_window="$4"
+snapshot="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/test_display.sh"
 
@@ -76,10 +84,17 @@ export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
 export JACK_DEFAULT_SERVER="lurio-smoke-$$"
 
-if [ "$mode" = jack ]; then
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
+# Starts the private JACK server: rate and buffer size as given (default 44100, 512).
+start_jack()
+{
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "${1:-44100}" -p "${2:-512}" -C 2 -P 2 \
+        >> "$work/jackd.log" 2>&1 &
     jackd_pid=$!
     wait_for 20 jack_lsp || fail "the JACK server did not start"
+}
+
+if [ "$mode" != no-audio ]; then
+    start_jack
 else
     # No sound card: ALSA without any configuration knows no device.
     : > "$work/empty-alsa.conf"
@@ -89,7 +104,16 @@ fi
 window_ids() { xdotool search --name '^Tornavel Lurio$' 2> /dev/null || true; }
 window_count() { window_ids | grep -c . || true; }
 has_window() { [ "$(window_count)" -ge 1 ]; }
-has_ports() { jack_lsp | grep -q '^Tornavel Lurio:out_2$'; }
+# All four ports, in one listing (a listing may fail on a loaded server: wait_for
+# asks again).
+has_all_ports()
+{
+    local ports port
+    ports="$(jack_lsp)" || return 1
+    for port in in_1 in_2 out_1 out_2; do
+        grep -q "^Tornavel Lurio:$port\$" <<< "$ports" || return 1
+    done
+}
 
 start_program()
 {
@@ -125,6 +149,11 @@ close_program()
     echo "the program quit $((i / 10)) s after its window was closed"
     program_pid=""
 }
+
+# The artefacts folder: $LURIO_ARTEFACTS_DIR, else artefacts/ in the build folder
+# (the program is <build>/TornavelLurio_artefacts/<config>/Standalone/TornavelLurio).
+artefacts="${LURIO_ARTEFACTS_DIR:-$(cd "$(dirname "$program")/../../.." && pwd)/artefacts}"
+mkdir -p "$artefacts"
 
 setting() { grep -o "name=\"$1\" val=\"[^\"]*\"" "$settings" | sed 's/^.*val="//; s/"$//'; }
 
@@ -167,12 +196,55 @@ if [ "$mode" = no-audio ]; then
     exit 0
 fi
 
+if [ "$mode" = jack-restart ]; then
+    # The no-sound notice is the only thing of its colour in the window.
+    notice_colour=FFB000
+    notice_pixels()
+    {
+        "$snapshot" "$(window_ids | head -n 1)" "$work/window.png" "$notice_colour" | cut -d ' ' -f 1
+    }
+    notice_shown() { [ "$(notice_pixels)" -gt 0 ]; }
+    notice_gone() { [ "$(notice_pixels)" = 0 ]; }
+    log_count() { grep -c -F "$1" "$work/program-1.log" || true; }
+    stopped_logged() { [ "$(log_count 'No sound: the JACK server stopped.')" -ge "$1" ]; }
+    back_logged() { [ "$(log_count 'the audio device plays again (JACK: system)')" -ge "$1" ]; }
+    start_program 1
+    wait_for 30 has_all_ports || fail "the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"
+    notice_gone || fail "the window shows the notice's colour while the program plays"
+
+    cycles=3
+    for cycle in $(seq 1 $cycles); do
+        kill "$jackd_pid"
+        wait "$jackd_pid" 2> /dev/null || true
+        jackd_pid=""
+        echo "cycle $cycle: the JACK server stopped"
+
+        wait_for 60 stopped_logged "$cycle" || fail "cycle $cycle: the program did not say that the server stopped"
+        wait_for 60 notice_shown || fail "cycle $cycle: no notice in the window"
+        cp "$work/window.png" "$artefacts/standalone-jack-stopped-$cycle.png"
+        kill -0 "$program_pid" || fail "cycle $cycle: the program ended when the server stopped"
+        echo "cycle $cycle: the notice shows ($(notice_pixels) pixels)"
+
+        # The second time the server comes back at another rate and buffer size.
+        if [ "$cycle" = 2 ]; then start_jack 48000 256; else start_jack; fi
+        wait_for 60 has_all_ports || fail "cycle $cycle: the program's ports did not come back"
+        "$probe" "Tornavel Lurio" 2 || fail "cycle $cycle: audio does not pass after the server came back"
+        wait_for 60 back_logged "$cycle" || fail "cycle $cycle: the program did not say that it plays again"
+        wait_for 60 notice_gone || fail "cycle $cycle: the notice stayed after the sound came back"
+        echo "cycle $cycle: ports back, the tone passes, the notice is gone"
+    done
+    cp "$work/window.png" "$artefacts/standalone-jack-back.png"
+
+    close_program
+    check_settings_written
+    echo "the JACK server stopped and came back $cycles times: the program played again each time"
+    exit 0
+fi
+
 # Run 1: first start.
 start_program 1
-wait_for 30 has_ports || fail "the program did not register with JACK"
-for port in in_1 in_2 out_1 out_2; do
-    jack_lsp | grep -q "^Tornavel Lurio:$port\$" || fail "no JACK port $port"
-done
+wait_for 30 has_all_ports || fail "the program did not register all four JACK ports: $(jack_lsp 2>&1 | tr '\n' ' ')"
 echo "registered with JACK: $(jack_lsp | grep -c '^Tornavel Lurio:') ports"
 
 "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"

@@ -389,7 +389,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
             return strip (info, [] (juce::Graphics& g, int f, Area a) { drawLed (g, a.getCentre(), 3.6f, colours::ledRed, f == 1); });
 
         case PictureId::fileButtonStrip:
-            return kickButtonStrip (info, amberLook, textLegend ("FILE", fonts.legend (10.0f)));
+            return kickButtonStrip (info, amberLook, textLegend (layout::pictureWord (info.id), fonts.legend (10.0f)));
         case PictureId::decArrowStrip:
         case PictureId::irDecArrowStrip:
             return arrowStrip (info, -1);
@@ -427,7 +427,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::gateSwitchStrip:
             return slideToggleStrip (info, colours::ledGreen);
         case PictureId::cabsetSwitchStrip:
-            return litButtonStrip (info, amberLook, textLegend ("CAB", fonts.legend (10.0f)));
+            return litButtonStrip (info, amberLook, textLegend (layout::pictureWord (info.id), fonts.legend (10.0f)));
         case PictureId::bypassSwitchStrip:
             return litButtonStrip (info, buttonLook (colours::ledGreen), iconLegend (powerIcon, 1.8f));
         case PictureId::fxOnSwitchStrip:
@@ -452,7 +452,7 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
                 g.fillRect (Area (a.getWidth() - 8.0f, 1.5f).withCentre ({ a.getCentreX(), 16.5f }));
             });
         case PictureId::stereoSwitchStrip:
-            return litButtonStrip (info, buttonLook (colours::ledBlue), textLegend ("ST", fonts.legend (10.0f)));
+            return litButtonStrip (info, buttonLook (colours::ledBlue), textLegend (layout::pictureWord (info.id), fonts.legend (10.0f)));
         case PictureId::cabOnSwitchStrip:
             return litButtonStrip (info, amberLook, iconLegend (powerIcon, 1.6f));
         case PictureId::micPhaseSwitchStrip:
@@ -494,9 +494,9 @@ juce::Image paintControlPicture (const PictureInfo& info, const Fonts& fonts)
                 g.fillRect (Area (1.4f, a.getHeight() - 2.0f).withCentre (a.getCentre()));
             });
         case PictureId::autoResampleSwitchStrip:
-            return litButtonStrip (info, amberLook, textLegend ("AUTO", fonts.legend (9.5f)));
+            return litButtonStrip (info, amberLook, textLegend (layout::pictureWord (info.id), fonts.legend (9.5f)));
         case PictureId::limiterSwitchStrip:
-            return litButtonStrip (info, amberLook, textLegend ("LIM", fonts.legend (10.0f)));
+            return litButtonStrip (info, amberLook, textLegend (layout::pictureWord (info.id), fonts.legend (10.0f)));
         case PictureId::irLoadButtonStrip:
             return kickButtonStrip (info, amberLook, iconLegend (folderIcon, 1.3f));
         case PictureId::irUnloadButtonStrip:

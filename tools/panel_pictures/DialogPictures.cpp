@@ -206,16 +206,16 @@ juce::Image paintDialogPicture (const PictureInfo& info, const Fonts& fonts)
         case PictureId::dialogBackground: return dialogBackground (info);
         case PictureId::browserBackground: return browserBackground (info);
         case PictureId::aboutPicture: return aboutPicture (info, fonts);
-        case PictureId::cancelButtonStrip: return buttonStrip (info, "CANCEL", fonts);
-        case PictureId::newFolderButtonStrip: return buttonStrip (info, "NEW FOLDER", fonts);
-        case PictureId::okButtonStrip: return buttonStrip (info, "OK", fonts);
-        case PictureId::overwriteButtonStrip: return buttonStrip (info, "OVERWRITE", fonts);
-        case PictureId::saveButtonStrip: return buttonStrip (info, "SAVE", fonts);
+        case PictureId::cancelButtonStrip:
+        case PictureId::newFolderButtonStrip:
+        case PictureId::okButtonStrip:
+        case PictureId::overwriteButtonStrip:
+        case PictureId::saveButtonStrip: return buttonStrip (info, layout::pictureWord (info.id), fonts);
         case PictureId::warningIcon:
         case PictureId::smileIcon:
         case PictureId::sadIcon: return icon (info);
-        case PictureId::saveAsTitle: return title (info, "SAVE AS", fonts);
-        case PictureId::loadTitle: return title (info, "LOAD", fonts);
+        case PictureId::saveAsTitle:
+        case PictureId::loadTitle: return title (info, layout::pictureWord (info.id), fonts);
         default: return {};
     }
 }

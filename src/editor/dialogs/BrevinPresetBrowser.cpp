@@ -86,17 +86,30 @@ void BrevinPresetBrowser::timerCallback()
         return;
     }
 
+    // A name that cannot be used keeps OK usable, and OK then says why.
     const auto presetFolder = EditorFolders::userPresetFolder();
     if (isPresetFolderOrInside (presetFolder, browser->getSelectedFile (0)))
     {
-        dialogs::setButtonUsable (okButton, browser->currentFileIsValid() && getSaveTarget() != juce::File());
+        dialogs::setButtonUsable (okButton, (browser->currentFileIsValid() && getSaveTarget() != juce::File())
+                                                || isRefusedName());
         dialogs::setButtonUsable (newFolderButton, true);
     }
     else
     {
-        dialogs::setButtonUsable (okButton, false);
+        dialogs::setButtonUsable (okButton, isRefusedName());
         dialogs::setButtonUsable (newFolderButton, false);
     }
+}
+
+bool BrevinPresetBrowser::isRefusedName() const
+{
+    auto* browser = getBrowser();
+    auto* box = getFileNameBox();
+    if (browser == nullptr || box == nullptr || box->getText().isEmpty()
+        || ! isPresetFolderOrInside (EditorFolders::userPresetFolder(), browser->getRoot()))
+        return false;
+
+    return ! isUsableFileName (box->getText()) || getSaveTarget() == juce::File();
 }
 
 void BrevinPresetBrowser::okClicked()
@@ -124,6 +137,12 @@ void BrevinPresetBrowser::save()
 {
     if (presetMenu == nullptr || processor == nullptr)
         return;
+
+    if (isRefusedName())
+    {
+        showFailure (dialogmessages::presetNameUnusable);
+        return;
+    }
 
     const auto target = getSaveTarget();
     if (target == juce::File())

@@ -7,7 +7,9 @@
 // merely starts with the preset folder's is outside). An existing file is only replaced
 // after the overwrite question, which names it by its path below the preset folder with
 // "/" between folders ("Live/Rock.blp"), as preset names are stored. A write that fails
-// is reported and the saver stays open; so is a name longer than the file system takes.
+// is reported and the saver stays open; so is a name longer than the file system takes,
+// and, while the folder shown is inside the preset folder, a name that cannot be used
+// (see isRefusedName), for which OK stays usable so that it can say so.
 
 #include "editor/dialogs/BrevinAlertComponent.h"
 #include "editor/dialogs/BrevinFileBrowser.h"
@@ -35,6 +37,12 @@ public:
     // The preset file a save would write for the browser's current name, or File() when
     // the name is empty, names the shown folder, or leads out of the preset folder.
     juce::File getSaveTarget() const;
+
+    // True when the folder shown is the preset folder or inside it and the name typed
+    // cannot be saved there: it leads out of the preset folder (".." or a link), names
+    // a folder ("." or ".." at its end, or a last "/"), or holds a control or reserved
+    // character (isUsableFileName).
+    bool isRefusedName() const;
 
     BrevinOverwriteComponent2& getOverwriteQuestion() noexcept { return overwriteComponent_; }
     BrevinAlertComponent& getFailureBox() noexcept { return alert_; }

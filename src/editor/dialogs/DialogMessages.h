@@ -22,6 +22,7 @@ inline juce::String irUnrecognisedBecause (const juce::String& what)
 inline constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?";
 inline constexpr const char* presetNotSaved = "Couldn't save the preset! Check the folder and try again.";
 inline constexpr const char* presetNameTooLong = "The preset name is too long! Try a shorter name.";
+inline constexpr const char* presetNameUnusable = "The preset name can't be used! Try a different name.";
 
 // The overwrite question for a preset, named by its path below the preset folder:
 // the question, an empty line, then the name between double quotes.

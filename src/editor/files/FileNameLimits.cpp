@@ -44,4 +44,19 @@ bool fitsFileSystem (const juce::File& file)
     return true;
 }
 
+bool isUsableFileName (const juce::String& typed)
+{
+    const auto lastPart = typed.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    if (lastPart.isEmpty() || lastPart == "." || lastPart == "..")
+        return false;
+
+    for (auto p = typed.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < 0x20 || c == 0x7f || juce::String ("<>:\"|?*").containsChar (c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace lurio

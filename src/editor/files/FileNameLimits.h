@@ -12,4 +12,12 @@ namespace lurio
 // full disk), which deserve other advice.
 bool fitsFileSystem (const juce::File& file);
 
+// Whether a name typed for a new file can name one: a file name, or a path below the
+// folder shown with "/" or "\" between folders. Refused: a last part that is empty,
+// "." or ".." (a folder, not a file), control characters, and the characters that
+// file systems reserve (< > : " | ? *), which would keep the file from being copied
+// to another system. Where the name leads (".." or a link out of a folder) is the
+// caller's to check.
+bool isUsableFileName (const juce::String& typed);
+
 } // namespace lurio

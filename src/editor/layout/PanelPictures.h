@@ -242,6 +242,28 @@ constexpr PictureId iconPictureForStyle (int style)
     }
 }
 
+// The word that a button's or a browser title's picture shows (the picture generator
+// draws it from here); empty for pictures without one.
+constexpr const char* pictureWord (PictureId id)
+{
+    switch (id)
+    {
+        case PictureId::fileButtonStrip: return "FILE";
+        case PictureId::cabsetSwitchStrip: return "CAB";
+        case PictureId::stereoSwitchStrip: return "ST";
+        case PictureId::autoResampleSwitchStrip: return "AUTO";
+        case PictureId::limiterSwitchStrip: return "LIM";
+        case PictureId::cancelButtonStrip: return "CANCEL";
+        case PictureId::newFolderButtonStrip: return "NEW FOLDER";
+        case PictureId::okButtonStrip: return "OK";
+        case PictureId::overwriteButtonStrip: return "OVERWRITE";
+        case PictureId::saveButtonStrip: return "SAVE";
+        case PictureId::saveAsTitle: return "SAVE AS";
+        case PictureId::loadTitle: return "LOAD";
+        default: return "";
+    }
+}
+
 constexpr PictureId titlePictureForNumber (int number)
 {
     switch (number)

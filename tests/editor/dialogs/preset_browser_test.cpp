@@ -101,13 +101,12 @@ TEST_F (PresetBrowserTest, SaveNamesAndWhereTheyAreWritten)
     }
 }
 
-TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled)
+TEST_F (PresetBrowserTest, FoldersOutsideThePresetFolderKeepOkAndNewFolderDisabled)
 {
     const auto outsideTarget = folders.temp.file ("outside/target.blp", "mine");
     folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio2");
     folders.temp.folder ("Documents/Brevin/Presets/TornavelLurioX");
     folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideTarget.getParentDirectory());
-    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/evil.blp", outsideTarget);
     const auto before = allFiles();
 
     struct Case
@@ -120,13 +119,9 @@ TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled
         { presets.getSiblingFile ("TornavelLurio2"), "Mine" }, // a sibling that extends the name
         { presets.getSiblingFile ("TornavelLurioX"), "Mine" },
         { presets.getParentDirectory(), "Mine" },
-        { presets, "../Mine" },
-        { presets.getChildFile ("Live"), "../../Mine" },
         { presets.getChildFile ("Out"), "Mine" }, // a link out of the folder
-        { presets, "Out/target" },
-        { presets, "evil" }, // evil.blp leads out
-        { presets, outsideTarget.getFullPathName() },
-        { presets, "..\\Mine" }, // "\" read as a separator
+        { folders.documents, "../../Escaped" },
+        { folders.documents, "a:b" },
     };
 
     for (const auto& c : cases)
@@ -136,10 +131,12 @@ TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled
         EXPECT_FALSE (saver.getOkButton().isEnabled());
         EXPECT_NEAR (0.5f, saver.getOkButton().getAlpha(), 0.01f);
         EXPECT_EQ (juce::File(), saver.getSaveTarget());
+        EXPECT_FALSE (saver.isRefusedName());
 
         saver.okClicked(); // a save request anyway does nothing
         EXPECT_TRUE (saver.isVisible());
         EXPECT_FALSE (saver.getOverwriteQuestion().isVisible());
+        EXPECT_FALSE (saver.getFailureBox().isVisible());
     }
     EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
     EXPECT_EQ (juce::String ("mine"), outsideTarget.loadFileAsString());
@@ -156,6 +153,81 @@ TEST_F (PresetBrowserTest, NamesOutsideThePresetFolderKeepOkAndNewFolderDisabled
         EXPECT_NEAR (1.0f, saver.getNewFolderButton().getAlpha(), 0.01f);
         EXPECT_FALSE (saver.getOkButton().isEnabled()); // no name yet
     }
+}
+
+// In the preset folder, a name that cannot be saved there says so when SAVE is
+// pressed, as a name too long does, and OK leads back to the saver; nothing is written
+// anywhere.
+TEST_F (PresetBrowserTest, ANameThatCannotBeUsedHasItsOwnMessage)
+{
+    const auto outsideTarget = folders.temp.file ("outside/target.blp", "mine");
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideTarget.getParentDirectory());
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/evil.blp", outsideTarget);
+    const auto before = allFiles();
+
+    struct Case
+    {
+        const char* folder; // below the preset folder
+        juce::String typed;
+    };
+    const Case cases[] = {
+        { "", "../../Escaped" },
+        { "Live", "../../Escaped" },
+        { "Live", "../../../Escaped" },
+        { "", "../Mine" },
+        { "", "..\\Mine" }, // "\" read as a separator
+        { "", "Out/target" },  // a link out of the folder
+        { "", "evil" },        // evil.blp leads out
+        { "", outsideTarget.getFullPathName() },
+        { "", "." },
+        { "", ".." },
+        { "Live", "New/" },
+        { "", "Live/.." },
+        { "", "Rock: live" },
+        { "", "Why?" },
+        { "", "A*" },
+        { "", "a|b" },
+        { "", "<Lead>" },
+        { "", "Say \"hi\"" },
+        { "", "Tab\there" },
+        { "", "Line\nbreak" },
+        { "", juce::String::charToString (0x1b) + "[31m" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.folder) + " + " + c.typed);
+        type (presets.getChildFile (c.folder), c.typed);
+        EXPECT_TRUE (saver.isRefusedName());
+        EXPECT_TRUE (saver.getOkButton().isEnabled());
+        EXPECT_NEAR (1.0f, saver.getOkButton().getAlpha(), 0.01f);
+
+        saver.okClicked();
+        EXPECT_TRUE (saver.getFailureBox().isVisible());
+        EXPECT_TRUE (isModal (saver.getFailureBox()));
+        EXPECT_EQ (saver.getFailureBox().getMessage(), "The preset name can't be used! Try a different name.");
+        EXPECT_EQ (189, saver.getFailureBox().getOkButton().getX());
+        EXPECT_FALSE (saver.getFailureBox().getCancelButton().isVisible());
+        EXPECT_FALSE (saver.getOverwriteQuestion().isVisible());
+
+        saver.getFailureBox().getOkButton().triggerClick();
+        deliverMessages();
+        EXPECT_FALSE (saver.getFailureBox().isVisible());
+        EXPECT_TRUE (saver.isVisible());
+        EXPECT_TRUE (isModal (saver));
+    }
+    EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
+    EXPECT_FALSE (folders.temp.get().getChildFile ("Documents/Brevin/Escaped.blp").exists());
+    EXPECT_FALSE (folders.temp.get().getChildFile ("Documents/Escaped.blp").exists());
+    EXPECT_EQ (juce::String ("mine"), outsideTarget.loadFileAsString());
+    EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
+
+    // A usable name afterwards is saved as usual.
+    type (presets, "Escaped");
+    EXPECT_FALSE (saver.isRefusedName());
+    saver.okClicked();
+    EXPECT_TRUE (isPresetFile (presets.getChildFile ("Escaped.blp")));
+    EXPECT_FALSE (saver.isVisible());
 }
 
 TEST_F (PresetBrowserTest, AnExistingPresetIsOnlyReplacedAfterTheQuestion)

@@ -89,4 +89,45 @@ TEST_F (FileNameLimitsTest, AWholePathLongerThanTheSystemTakesDoesNotFit)
 }
 
 } // namespace
+
+// What a user may type as the name of a new file: a name, or a path below the folder
+// shown; where the path leads is checked by the caller.
+TEST (UsableFileName, RefusesFolderNamesControlAndReservedCharacters)
+{
+    struct Case
+    {
+        juce::String typed;
+        bool usable;
+    };
+    const Case cases[] = {
+        { "Rock", true },
+        { "Rock 2 (live), #3 @ home; v1.0", true }, // only reserved characters are refused
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x94 clean"), true },
+        { "New/Lead", true },
+        { "Old\\Clean", true },
+        { "../Up", true },      // ".." on the way: the caller sees where it leads
+        { "../../Escaped", true },
+        { ".hidden", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "Live/..", false },
+        { "Live\\.", false },
+        { "New/", false },
+        { "New\\", false },
+        { "a:b", false },
+        { "a*b", false },
+        { "a?b", false },
+        { "a|b", false },
+        { "a<b", false },
+        { "a>b", false },
+        { "a\"b", false },
+        { "a\tb", false },
+        { "a\nb", false },
+        { juce::String::charToString (0x01) + "x", false },
+        { "x" + juce::String::charToString (0x7f), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isUsableFileName (c.typed), c.usable) << c.typed.replace ("\t", "\\t").replace ("\n", "\\n");
+}
 } // namespace lurio::test

@@ -1,0 +1,385 @@
+// The audio device stops by itself while the program plays (the JACK server goes), in
+// process, on a device type of the test's own: the window and Audio Settings say that
+// there is no sound, the dead device is not shown as if it were fine, and the sound
+// comes back without a restart, by itself or when the device is picked again.
+
+#include "FakeAudioDevices.h"
+#include "StandaloneTestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
+#include "standalone/AudioSettingsPanel.h"
+#include "standalone/StandaloneFilterWindow.h"
+#include "standalone/WatchedDeviceType.h"
+
+namespace lurio
+{
+namespace
+{
+
+using testing::FakeDevice;
+using testing::ScopedConfigHome;
+
+// A type whose devices live on a server that the test stops and starts, as JACK's
+// do: the device list is what the last scan found, a device can only be made while
+// the server runs, and the server's end stops the open device on a thread of its own.
+class ServerDeviceType : public juce::AudioIODeviceType
+{
+public:
+    explicit ServerDeviceType (const juce::String& typeName) : juce::AudioIODeviceType (typeName) { scanForDevices(); }
+
+    void scanForDevices() override
+    {
+        ++scans;
+        names = serverRuns ? juce::StringArray { "system" } : juce::StringArray();
+    }
+    juce::StringArray getDeviceNames (bool) const override { return names; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* d, bool) const override { return d != nullptr ? names.indexOf (d->getName()) : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
+    {
+        ++creations;
+        if (! serverRuns || outputName != "system")
+            return nullptr;
+        current = new FakeDevice (outputName, getTypeName());
+        return current;
+    }
+
+    // The server ends: its thread stops the open device, as JACK's shutdown call does.
+    void stopServer()
+    {
+        serverRuns = false;
+        auto* device = current;
+        std::thread ([device] {
+            if (device != nullptr)
+                device->close();
+        }).join();
+        current = nullptr;
+    }
+
+    void startServer() { serverRuns = true; }
+
+    FakeDevice* current = nullptr; // owned by the device manager (or kept by the watched type)
+    int scans = 0, creations = 0;
+
+private:
+    bool serverRuns = true;
+    juce::StringArray names;
+};
+
+// The program's device types as HostDeviceManager makes them: watched.
+struct Types
+{
+    ServerDeviceType* jack = nullptr;
+    WatchedDeviceType* watchedJack = nullptr;
+
+    HostDeviceManager::DeviceTypeFactory factory()
+    {
+        return [this] (juce::OwnedArray<juce::AudioIODeviceType>& list) {
+            auto type = std::make_unique<ServerDeviceType> ("JACK");
+            jack = type.get();
+            watchedJack = new WatchedDeviceType (std::move (type));
+            list.add (watchedJack);
+            list.add (new WatchedDeviceType (std::make_unique<testing::FakeDeviceType> ("ALSA", juce::StringArray { "card" })));
+        };
+    }
+};
+
+// Waits for `condition` while the message loop runs; false when it did not come true
+// within a generous time.
+template <typename Condition>
+bool waitFor (Condition&& condition, int milliseconds = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        testing::pumpMessages (10);
+    }
+    return true;
+}
+
+// The RMS of what the device gives out for a tone of 0.25 at 220 Hz, after 20 blocks
+// to settle.
+double outputLevel (FakeDevice& device)
+{
+    std::vector<float> tone (512);
+    double energy = 0.0;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) (block * 512 + (int) i) / 44100.0);
+        const auto [left, right] = device.play (tone);
+        if (block >= 20)
+            for (size_t i = 0; i < tone.size(); ++i)
+                energy += std::isfinite (left[i]) && std::isfinite (right[i]) ? (double) left[i] * left[i] + (double) right[i] * right[i]
+                                                                               : 1.0e9;
+    }
+    return std::sqrt (energy / (2.0 * 20 * 512));
+}
+
+void saveArtefact (juce::Component& c, const juce::String& name)
+{
+    juce::File folder (juce::SystemStats::getEnvironmentVariable ("LURIO_ARTEFACTS_DIR", {}));
+    if (folder == juce::File())
+        return;
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    const auto picture = c.createComponentSnapshot (c.getLocalBounds());
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out)) << name;
+}
+
+// Every text that the components below `c` show (labels, combo boxes, buttons).
+juce::StringArray shownTexts (juce::Component& c)
+{
+    juce::StringArray texts;
+    if (! c.isShowing())
+        return texts;
+    if (auto* label = dynamic_cast<juce::Label*> (&c))
+        texts.add (label->getText());
+    if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+        texts.add (box->getText());
+    if (auto* button = dynamic_cast<juce::Button*> (&c))
+        texts.add (button->getButtonText());
+    for (auto* child : c.getChildren())
+        texts.addArray (shownTexts (*child));
+    return texts;
+}
+
+const juce::String jackStopped ("No sound: the JACK server stopped. Waiting for it to start again...");
+
+struct DeviceRecoveryFixture : public ::testing::Test
+{
+    ScopedConfigHome temp;
+    std::unique_ptr<juce::PropertiesFile> settings { std::make_unique<juce::PropertiesFile> (settings::fileOptions ("TornavelLurio")) };
+    LookAndFeel_BrevinJ5 look;
+    juce::ApplicationCommandManager commands;
+    Types types;
+    std::unique_ptr<StandaloneFilterWindow> window;
+
+    void makeWindow()
+    {
+        window = std::make_unique<StandaloneFilterWindow> ("Tornavel Lurio", juce::Colours::black, 650, 650,
+                                                           settings.get(), commands, &look, types.factory());
+        commands.setFirstCommandTarget (window.get());
+        commands.registerAllCommandsForTarget (window.get());
+    }
+
+    void TearDown() override
+    {
+        commands.setFirstCommandTarget (nullptr);
+        window.reset();
+    }
+
+    StandaloneHolder& holder() { return window->getHolder(); }
+    juce::AudioDeviceManager& devices() { return holder().getDeviceManager(); }
+
+    bool plays()
+    {
+        auto* device = devices().getCurrentAudioDevice();
+        return device != nullptr && device->isPlaying() && types.jack->current != nullptr && types.jack->current->isPlaying();
+    }
+};
+
+} // namespace
+
+TEST_F (DeviceRecoveryFixture, TheServerStopsAndStartsAgainThreeTimesAndTheSoundComesBackEachTime)
+{
+    makeWindow();
+    ASSERT_TRUE (plays());
+    EXPECT_EQ (devices().getCurrentAudioDeviceType(), "JACK");
+    EXPECT_GT (outputLevel (*types.jack->current), 1.0e-3);
+    auto& badge = window->getDeviceStatusBadge();
+    EXPECT_FALSE (badge.isVisible());
+    const auto storedBefore = devices().createStateXml();
+
+    for (int cycle = 1; cycle <= 3; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + juce::String (cycle));
+        types.jack->stopServer();
+
+        // Said in the menu bar, at its right end, in full.
+        ASSERT_TRUE (waitFor ([&] { return badge.isShowing(); }));
+        EXPECT_EQ (badge.getText(), jackStopped);
+        EXPECT_EQ (holder().getDeviceRecovery().getStatus(), jackStopped);
+        auto* bar = window->getMenuBarComponent();
+        ASSERT_NE (bar, nullptr);
+        EXPECT_EQ (badge.getParentComponent(), bar);
+        EXPECT_EQ (badge.getRight(), bar->getWidth() - 2);
+        EXPECT_GE (badge.getWidth(), badge.getIdealWidth());
+        EXPECT_GE (badge.getX(), 100);
+        if (cycle == 1)
+            saveArtefact (*window, "standalone-device-lost-window.png");
+
+        // The dead device is not kept as the current one (it showed 0 Hz as if it were
+        // fine); it is kept alive by its type for the JACK thread, never deleted under it.
+        EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (types.watchedJack->getNumKeptDevices(), cycle);
+        EXPECT_TRUE (holder().getDeviceRecovery().isWaitingForDevice());
+
+        // While the server is away nothing is made, only the list read again.
+        const int creations = types.jack->creations, scans = types.jack->scans;
+        ASSERT_TRUE (waitFor ([&] { return types.jack->scans >= scans + 2; }));
+        EXPECT_EQ (types.jack->creations, creations);
+        EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
+
+        types.jack->startServer();
+        ASSERT_TRUE (waitFor ([&] { return plays(); }));
+        EXPECT_EQ (devices().getCurrentAudioDevice()->getName(), "system");
+        EXPECT_EQ (devices().getAudioDeviceSetup().inputChannels.countNumberOfSetBits(), 2);
+        EXPECT_EQ (devices().getAudioDeviceSetup().outputChannels.countNumberOfSetBits(), 2);
+        EXPECT_GT (outputLevel (*types.jack->current), 1.0e-3);
+        EXPECT_FALSE (badge.isVisible());
+        EXPECT_TRUE (holder().getDeviceRecovery().getStatus().isEmpty());
+        EXPECT_FALSE (holder().getDeviceRecovery().isWaitingForDevice());
+    }
+
+    // The reopening was not the user's choice: the stored device state is as before.
+    const auto storedAfter = devices().createStateXml();
+    EXPECT_EQ (storedBefore == nullptr, storedAfter == nullptr);
+    if (storedBefore != nullptr && storedAfter != nullptr)
+        EXPECT_TRUE (storedBefore->isEquivalentTo (storedAfter.get(), false));
+}
+
+TEST_F (DeviceRecoveryFixture, AudioSettingsSaysThereIsNoSoundAndShowsNoDeadDevice)
+{
+    makeWindow();
+    holder().showAudioSettings (window.get());
+    auto* dialog = holder().getAudioSettingsDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* panel = dynamic_cast<AudioSettingsPanel*> (dialog->getContentComponent());
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (panel->getStatusLine(), nullptr);
+    EXPECT_FALSE (panel->getStatusLine()->isVisible());
+    testing::pumpMessages();
+    EXPECT_TRUE (shownTexts (*panel).contains ("system"));
+
+    types.jack->stopServer();
+    ASSERT_TRUE (waitFor ([&] { return panel->getStatusLine()->isShowing(); }));
+    testing::pumpMessages();
+
+    EXPECT_EQ (panel->getStatusLine()->getText(), jackStopped);
+    EXPECT_EQ (panel->getStatusLine()->getBounds(), juce::Rectangle<int> (0, 0, 500, AudioSettingsPanel::statusLineHeight));
+    const auto shown = shownTexts (*panel);
+    EXPECT_TRUE (shown.contains ("<< none >>")) << shown.joinIntoString (", ");
+    EXPECT_FALSE (shown.contains ("system")) << shown.joinIntoString (", ");
+    for (const auto& text : shown)
+        EXPECT_FALSE (text.contains (" Hz")) << text;
+    saveArtefact (*dialog, "standalone-device-lost-audio-settings.png");
+
+    // The server is back: the dialog follows.
+    types.jack->startServer();
+    ASSERT_TRUE (waitFor ([&] { return plays() && ! panel->getStatusLine()->isVisible(); }));
+    testing::pumpMessages();
+    EXPECT_TRUE (shownTexts (*panel).contains ("system"));
+}
+
+// Without the automatic retry (an hour apart here), the user brings the sound back by
+// picking the device again in Audio Settings.
+TEST_F (DeviceRecoveryFixture, PickingTheDeviceAgainInAudioSettingsBringsTheSoundBack)
+{
+    HostDeviceManager manager (types.factory());
+    juce::AudioProcessorPlayer player;
+    manager.addAudioCallback (&player);
+    ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
+    DeviceRecovery recovery (manager, 3600 * 1000);
+    ASSERT_TRUE (manager.getCurrentAudioDevice() != nullptr && manager.getCurrentAudioDevice()->isPlaying());
+
+    types.jack->stopServer();
+    ASSERT_TRUE (waitFor ([&] { return recovery.isWaitingForDevice(); }));
+    EXPECT_EQ (recovery.getStatus(), jackStopped);
+    types.jack->startServer();
+    testing::pumpMessages (3 * DeviceRecovery::checkIntervalMs);
+    EXPECT_EQ (manager.getCurrentAudioDevice(), nullptr); // no retry yet
+
+    // Audio Settings opened now reads the list again and offers the device.
+    {
+        AudioSettingsPanel panel (manager, 2, 2, 500, 400, &recovery);
+        juce::ComboBox* deviceBox = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            if (auto* box = dynamic_cast<juce::ComboBox*> (&c); box != nullptr && box->indexOfItemId (1) >= 0
+                                                                && box->getItemText (box->indexOfItemId (1)) == "system")
+                deviceBox = box;
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (panel);
+        ASSERT_NE (deviceBox, nullptr);
+        EXPECT_EQ (deviceBox->getSelectedId(), -1); // << none >>
+        EXPECT_TRUE (panel.getStatusLine()->isVisible());
+
+        deviceBox->setSelectedId (1, juce::sendNotificationSync);
+        ASSERT_TRUE (manager.getCurrentAudioDevice() != nullptr && manager.getCurrentAudioDevice()->isPlaying());
+        ASSERT_TRUE (waitFor ([&] { return ! recovery.isWaitingForDevice(); }));
+        EXPECT_TRUE (recovery.getStatus().isEmpty());
+        EXPECT_FALSE (panel.getStatusLine()->isVisible());
+    }
+
+    manager.removeAudioCallback (&player);
+}
+
+TEST_F (DeviceRecoveryFixture, AnotherChoiceInAudioSettingsEndsTheWait)
+{
+    makeWindow();
+    auto& recovery = holder().getDeviceRecovery();
+    types.jack->stopServer();
+    ASSERT_TRUE (waitFor ([&] { return recovery.isWaitingForDevice(); }));
+
+    // The user chooses the other type meanwhile (as the dialog's type box does).
+    devices().setCurrentAudioDeviceType ("ALSA", true);
+    recovery.check();
+    EXPECT_FALSE (recovery.isWaitingForDevice());
+    EXPECT_TRUE (recovery.getStatus().isEmpty());
+    EXPECT_FALSE (window->getDeviceStatusBadge().isVisible());
+    ASSERT_NE (devices().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (devices().getCurrentAudioDevice()->getName(), "card");
+
+    // The server's return changes nothing now.
+    const int scans = types.jack->scans;
+    types.jack->startServer();
+    for (int i = 0; i < 3; ++i)
+        recovery.check();
+    EXPECT_EQ (types.jack->scans, scans);
+    EXPECT_EQ (devices().getCurrentAudioDeviceType(), "ALSA");
+}
+
+TEST_F (DeviceRecoveryFixture, ADeviceStoppedOnTheMessageThreadIsNotTakenAsLost)
+{
+    makeWindow();
+    auto& recovery = holder().getDeviceRecovery();
+
+    // Stopped and closed at the program's request, as Audio Settings does.
+    devices().getCurrentAudioDevice()->stop();
+    recovery.check();
+    devices().closeAudioDevice();
+    recovery.check();
+
+    EXPECT_FALSE (recovery.isWaitingForDevice());
+    EXPECT_TRUE (recovery.getStatus().isEmpty());
+    EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (types.watchedJack->getNumKeptDevices(), 0);
+}
+
+TEST (WatchedDeviceType, ShowsTheDevicesOfItsTypeUnderTheSameNames)
+{
+    WatchedDeviceType type (std::make_unique<testing::FakeDeviceType> ("ALSA", juce::StringArray { "card", "usb" }));
+    EXPECT_EQ (type.getTypeName(), "ALSA");
+    EXPECT_EQ (type.getDeviceNames (false), (juce::StringArray { "card", "usb" }));
+
+    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("usb", "usb"));
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getName(), "usb");
+    EXPECT_EQ (device->getTypeName(), "ALSA");
+    EXPECT_EQ (type.getIndexOfDevice (device.get(), false), 1);
+    EXPECT_EQ (type.createDevice ("gone", "gone"), nullptr);
+}
+
+} // namespace lurio
