@@ -18,7 +18,8 @@ set(LURIO_JUCE_PATCH_DIR "${PROJECT_SOURCE_DIR}/third_party/juce-patches")
 set(LURIO_JUCE_PATCHES
     vst3-state-trailer-bounds.patch
     vst3-blocks-longer-than-prepared.patch
-    vst3-no-allocation-per-block.patch)
+    vst3-no-allocation-per-block.patch
+    vst3-non-finite-parameter-values.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
 # and of juce_audio_processors only the header the wrapper's allocation fix mends.

@@ -4,10 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <system_error>
 #include <vector>
 
 namespace lurio
@@ -51,63 +48,33 @@ private:
     std::uint64_t length;
 };
 
+// Reads an opened RegularFile (which is known to be a regular file).
 class FileSource final : public WavFileReader::ByteSource
 {
 public:
-    // Opens only regular files: opening a FIFO or a device could block the thread or
-    // never end.
-    WavResult open (const char* pathUtf8) noexcept
-    {
-        try
-        {
-            if (pathUtf8 == nullptr || *pathUtf8 == '\0')
-                return WavResult::cannotOpen;
-            const auto path = std::filesystem::u8path (pathUtf8);
-            std::error_code error;
-            const auto status = std::filesystem::status (path, error);
-            if (error || ! std::filesystem::exists (status))
-                return WavResult::cannotOpen;
-            if (! std::filesystem::is_regular_file (status))
-                return WavResult::notRegularFile;
-            const auto fileSize = std::filesystem::file_size (path, error);
-            if (error)
-                return WavResult::cannotOpen;
+    explicit FileSource (RegularFile& fileIn) noexcept : file (fileIn) {}
 
-            stream.open (path, std::ios::binary | std::ios::in);
-            if (! stream.is_open())
-                return WavResult::cannotOpen;
-            length = (std::uint64_t) fileSize;
-            return WavResult::ok;
-        }
-        catch (...)
-        {
-            return WavResult::cannotOpen;
-        }
-    }
-
-    std::uint64_t size() const noexcept override { return length; }
+    std::uint64_t size() const noexcept override { return file.size(); }
 
     bool read (std::uint64_t offset, void* destination, std::size_t count) noexcept override
     {
-        if (offset > length || count > length - offset)
-            return false;
-        try
-        {
-            stream.clear();
-            stream.seekg ((std::streamoff) offset, std::ios::beg);
-            stream.read (static_cast<char*> (destination), (std::streamsize) count);
-            return (std::size_t) stream.gcount() == count;
-        }
-        catch (...)
-        {
-            return false;
-        }
+        return file.read (offset, destination, count);
     }
 
 private:
-    std::ifstream stream;
-    std::uint64_t length = 0;
+    RegularFile& file;
 };
+
+WavResult openResultOf (const RegularFile& file) noexcept
+{
+    switch (file.getOpenResult())
+    {
+        case RegularFile::OpenResult::ok: return WavResult::ok;
+        case RegularFile::OpenResult::notRegularFile: return WavResult::notRegularFile;
+        case RegularFile::OpenResult::cannotOpen: break;
+    }
+    return WavResult::cannotOpen;
+}
 
 std::uint16_t le16 (const unsigned char* p) noexcept
 {
@@ -308,21 +275,35 @@ double WavFileReader::getSample (int index) const noexcept
 
 bool WavFileReader::checkFile (const char* pathUtf8) noexcept
 {
-    forget();
-    FileSource source;
-    lastResult = source.open (pathUtf8);
-    if (lastResult == WavResult::ok)
-        lastResult = run (source, false, 0);
-    return lastResult == WavResult::ok;
+    RegularFile file (pathUtf8);
+    return checkFile (file);
 }
 
 bool WavFileReader::load (const char* pathUtf8, std::int64_t maxFrames) noexcept
 {
+    RegularFile file (pathUtf8);
+    return load (file, maxFrames);
+}
+
+bool WavFileReader::checkFile (RegularFile& file) noexcept
+{
+    return readFile (file, false, 0);
+}
+
+bool WavFileReader::load (RegularFile& file, std::int64_t maxFrames) noexcept
+{
+    return readFile (file, true, maxFrames);
+}
+
+bool WavFileReader::readFile (RegularFile& file, bool readSamplesToo, std::int64_t maxFrames) noexcept
+{
     forget();
-    FileSource source;
-    lastResult = source.open (pathUtf8);
+    lastResult = openResultOf (file);
     if (lastResult == WavResult::ok)
-        lastResult = run (source, true, maxFrames);
+    {
+        FileSource source (file);
+        lastResult = run (source, readSamplesToo, maxFrames);
+    }
     return lastResult == WavResult::ok;
 }
 

@@ -25,8 +25,10 @@
 // The file is outside input (presets, host projects, the user's disk), so every size
 // is computed in 64 bits and checked against what the file holds before anything is
 // allocated or read, and each refusal has its own result code:
-//   - only regular files are opened (a folder, FIFO or device is refused without
-//     opening it, so nothing can block);
+//   - only regular files are read: the path is opened once without blocking and
+//     judged on the open descriptor (RegularFile), so a folder, FIFO or device is
+//     refused, even one swapped in under the path at the last moment, and nothing
+//     can block;
 //   - a chunk before the two that runs past the end of the file ends the walk;
 //   - block align must be channels * bytes per sample (so 0 is refused), channels 1
 //     or 2, the sample rate representable as a signed 32-bit value;
@@ -43,6 +45,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "dsp/RegularFile.h"
 
 namespace lurio
 {
@@ -149,6 +153,12 @@ public:
     // fewer). True and loaded on success; on failure not loaded, no samples.
     bool load (const char* pathUtf8, std::int64_t maxFrames = defaultMaxFrames) noexcept;
 
+    // The same on a file opened beforehand: a check and a load on one RegularFile
+    // read the same file, whatever its path names in between. A file that did not
+    // open gives its open result (cannotOpen or notRegularFile).
+    bool checkFile (RegularFile& file) noexcept;
+    bool load (RegularFile& file, std::int64_t maxFrames = defaultMaxFrames) noexcept;
+
     // The same on a file image in memory (the bytes are not kept).
     bool checkMemory (const void* data, std::size_t size) noexcept;
     bool loadFromMemory (const void* data, std::size_t size, std::int64_t maxFrames = defaultMaxFrames) noexcept;
@@ -183,6 +193,7 @@ public:
     class ByteSource;
 
 private:
+    bool readFile (RegularFile& file, bool readSamples, std::int64_t maxFrames) noexcept;
     WavResult run (ByteSource& source, bool readSamples, std::int64_t maxFrames) noexcept;
     WavResult parseHeader (ByteSource& source) noexcept;
     WavResult parseFormat (ByteSource& source, std::uint64_t offset, std::uint32_t size) noexcept;

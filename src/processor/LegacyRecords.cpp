@@ -153,10 +153,11 @@ DecodedProgram decodeProgram (const uint8_t* record, int version, bool swapBytes
         values[(size_t) indices[k]] = readFloat (record + valuesOffset + 4 * k, swapBytes);
     applyFixUps (values, version, inBank);
 
-    // A value that is not a number never reaches a parameter: keep what was there.
+    // A value that is not a number never reaches a parameter: keep what was there. One
+    // outside 0..1 is taken as the nearer end (and -0 as 0), as the XML reader takes a
+    // document's.
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (! std::isfinite (values[i]))
-            values[i] = previous.values[i];
+        values[i] = ! std::isfinite (values[i]) ? previous.values[i] : values[i] > 0.0f ? std::min (values[i], 1.0f) : 0.0f;
 
     decoded.channel.values = values;
     if (version >= 2)

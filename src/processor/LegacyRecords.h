@@ -30,7 +30,8 @@ struct DecodedProgram
 
 // Decodes the program record at `record` (programSizes[version] bytes) on top of
 // `previous`: values the record does not carry or that are not finite keep
-// `previous`'s. `inBank` selects the bank's input-channel default for versions 1 and 2.
+// `previous`'s; values outside 0..1 become the nearer end. `inBank` selects the bank's
+// input-channel default for versions 1 and 2.
 DecodedProgram decodeProgram (const uint8_t* record, int version, bool swapBytes, bool inBank,
                               const ChannelState& previous);
 

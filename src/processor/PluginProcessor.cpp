@@ -20,6 +20,7 @@ TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
     currentTexts[0] = {};
 
     initialiseProgramTable();
+    committedChoices.fill (-1);
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (messageManager->isThisTheMessageThread())
             messageThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
@@ -78,6 +79,7 @@ void TornavelLurioAudioProcessor::initialiseProgramTable()
                 const float v = parameterInfos[(size_t) i].normalisedDefault();
                 channel.values[(size_t) i] = v;
                 parameters[(size_t) i]->setValue (v);
+                acceptedValues[(size_t) i].store (v, std::memory_order_relaxed);
             }
             for (int k = 0; k < numTextParameters; ++k)
             {
@@ -114,8 +116,13 @@ const juce::String TornavelLurioAudioProcessor::getProgramName (int index)
 {
     if (index < 0 || index >= numPrograms)
         return {};
-    const auto& program = programs[(size_t) index];
-    const auto& stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    juce::String stored;
+    {
+        // Hosts ask from threads of their own, also while a state restore rewrites the names.
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+        const auto& program = programs[(size_t) index];
+        stored = program.presetName[(size_t) (program.activeChannel & 1)];
+    }
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                             .getChildFile ("Brevin")
                             .getChildFile ("Presets")
@@ -136,8 +143,9 @@ float TornavelLurioAudioProcessor::getProgramValue (int index) const
 
 void TornavelLurioAudioProcessor::setParameterValue (int index, float value)
 {
-    if (index >= 0 && index < numHostParameters)
-        parameters[(size_t) index]->setValueNotifyingHost (value);
+    // The host is told the value the parameter takes.
+    if (index >= 0 && index < numHostParameters && std::isfinite (value))
+        parameters[(size_t) index]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 juce::String TornavelLurioAudioProcessor::getParameterInfoName (int index) const
@@ -234,8 +242,12 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     modules.forEachModule ([fsFloat] (ModuleModel& m, ModuleRole, int) { m.setSampleRate (fsFloat); });
     modules.forEachModule ([n, grow] (ModuleModel& m, ModuleRole, int) { m.setBlockSize (n, grow); });
 
+    passThrough.requestClear();
     applyAllParameters (true);
     prepared.store (true, std::memory_order_relaxed);
+    // A new rate gives the limiter another window: the host asks for the delay once
+    // it has prepared the plug-in.
+    reportLatency();
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "processor/ChainModules.h"
 #include "processor/ChainRamps.h"
 #include "processor/GuiFlags.h"
+#include "dsp/PassThroughDelay.h"
 #include "dsp/SampleRateBands.h"
 #include "dsp/threading/RequestSet.h"
 #include "processor/ModuleModel.h"
@@ -36,6 +39,9 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's bypass: the input passes on, delayed by the latency the host was told.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     //==========================================================================
     // Identity
@@ -175,6 +181,11 @@ public:
     int getRampLength() const noexcept { return rampLength; }
     float getInputMeterDecay() const noexcept { return inputMeterDecay; }
     float getClipHoldStep() const noexcept { return clipHoldStep; }
+    // The delay the chain has with its switches as committed: the limiter's look-ahead
+    // (W - 1 samples) while it is on, else 0. The host is told it (setLatencySamples)
+    // on a control thread soon after it changes: at once in prepareToPlay, otherwise
+    // at the next tick of the processor's timer.
+    int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
     // Audio-side crossfade state, for inspection between blocks.
     const ModelCrossfade& getStompCrossfade() const noexcept { return stompCrossfade; }
     const ModelCrossfade& getAmpCrossfade() const noexcept { return ampCrossfade; }
@@ -209,7 +220,9 @@ private:
     // when it is declined (false).
     bool convertLegacyChunk (const void* data, int sizeInBytes, bool bank);
 
-    void restoreState (std::unique_ptr<juce::XmlElement> document, bool bank);
+    // setStateInformation (bank) and setCurrentProgramStateInformation.
+    void restoreState (const void* data, int sizeInBytes, bool bank);
+    void readStateDocument (const juce::XmlElement* document, bool bank);
     int readPatchXml (const juce::XmlElement& root, PatchMode mode, PresetVersion version);
     void readProgramXml (const juce::XmlElement& root, PresetVersion version);
     void readChannelValues (const juce::XmlElement* first, PresetProgram& program, int channel, PresetVersion version);
@@ -222,7 +235,13 @@ private:
     void createParameters();
     void initialiseProgramTable();
     void allocateScratch (int numSamples, bool grow);
-    float parameterValue (int index) const noexcept { return parameters[(size_t) index]->getValue(); }
+    // The parameter object's value, within 0..1; while it holds one that is not a number
+    // (a host's, until the listener puts it right), the last value it accepted.
+    float parameterValue (int index) const noexcept
+    {
+        const float v = parameters[(size_t) index]->getValue();
+        return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : acceptedValues[(size_t) index].load (std::memory_order_relaxed);
+    }
     int choiceIndex (int index) const noexcept;
     bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
     // Start of a block: tells the models whether the host renders offline, and then
@@ -235,14 +254,17 @@ private:
     void runModelStage (ModuleRole family, float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
 
     std::array<juce::RangedAudioParameter*, numHostParameters> parameters {};
+    // The value each parameter last accepted from its listener (finite, within 0..1).
+    std::array<std::atomic<float>, numHostParameters> acceptedValues {};
+    // The value a change brings, as the parameter may hold it: within 0..1; nothing for
+    // a value that is not a finite number, which the parameter gives back (listener).
+    std::optional<float> acceptValue (int index, float value) noexcept;
     std::vector<ParameterInfo> parameterInfos;
     std::vector<TextParameterInfo> textParameterInfos;
     std::vector<StaticParameterProperty> staticParameters;
     std::array<juce::String, numTextParameters> currentTexts;
     std::array<PresetProgram, numPrograms> programs;
     int currentProgram = 0;
-    // The document of the latest state restore, preset load or comparison.
-    std::unique_ptr<juce::XmlElement> lastParsedDocument;
 
     GuiFlags flags;
     std::atomic<bool> parameterCommitsEnabled { false };
@@ -261,8 +283,9 @@ private:
     bool processingOn = true; // audio thread only
 
     // Serialises the control side (the editor's and the host's threads, the deferred
-    // dispatch): the modules' commits and the program switch never interleave. The
-    // audio thread never takes it. Recursive: a program change dispatches parameters.
+    // dispatch): the modules' commits, the program switch and the state calls (save,
+    // restore, preset load and comparison) never interleave. The audio thread never
+    // takes it. Recursive: a program change dispatches parameters.
     std::recursive_mutex controlMutex;
 
     // The thread that last ran processBlock: parameter changes made on it wait for the
@@ -272,8 +295,15 @@ private:
     std::atomic<std::thread::id> messageThread {};
     bool isMessageThread (std::thread::id) const noexcept;
 
-    // Parameter changes waiting for the message thread: the latest value of each, and
-    // the set of those changed, dispatched in index order.
+    // The item of each choice parameter that the modules were last told to play
+    // (committed or applied; control side, under controlMutex). A change that rounds
+    // to it commits nothing.
+    std::array<int, numHostParameters> committedChoices {};
+    bool choiceChanged (int index);
+
+    // Parameter changes waiting for the message thread: the latest value of each (of
+    // every change, waiting or not), and the set of those waiting, dispatched in index
+    // order.
     std::array<std::atomic<float>, numHostParameters> deferredValues {};
     RequestSet<numHostParameters, RequestOrder::kind> deferredChanges;
     // Changes already stored whose commits wait (see parameterValueChanged), in the
@@ -284,6 +314,22 @@ private:
     void runPendingCommits();      // under controlMutex
     void dispatchWaitingChanges(); // under controlMutex
     void timerCallback() override;
+
+    // The chain's delay, after a change of the limiter's switch or the rate (under
+    // controlMutex, on any thread but inside a block): the pass-through paths take
+    // it at their next block, the host is told it by reportLatency.
+    void updateLatency();
+    // Tells the host the chain's delay if it has not been told it yet. On control
+    // threads only, never under controlMutex (the host may answer by preparing the
+    // plug-in again); a report already under way on another thread leaves it to the
+    // timer's next tick.
+    void reportLatency();
+    std::atomic<int> chainLatency { 0 };
+    std::mutex latencyReportMutex;
+    int reportedLatency = 0; // guarded by latencyReportMutex
+    // The input delayed by the chain's delay, for the paths that pass it on (the
+    // chain switched off and faded out, the host's bypass).
+    PassThroughDelay passThrough;
 
     LinearRamp inputGainRamp, mixRamp, outputGainRamp;
     LatestValue<ChainJump> chainJumps; // posted under controlMutex

@@ -74,7 +74,23 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     }
 }
 
-// Returns true when the chain was bypassed and faded out and the input passed untouched.
+void TornavelLurioAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // As the framework's own: the outputs beyond the inputs are cleared and the inputs
+    // pass on, here delayed by the chain's delay, which the host compensates.
+    const int n = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numIn = std::min (getMainBusNumInputChannels(), numChannels);
+    for (int ch = std::max (0, numIn); ch < std::min (getTotalNumOutputChannels(), numChannels); ++ch)
+        buffer.clear (ch, 0, n);
+    if (! isPrepared() || n <= 0 || numIn <= 0)
+        return;
+    passThrough.beginBlock();
+    passThrough.delayInPlace (buffer.getWritePointer (0), numIn > 1 ? buffer.getWritePointer (1) : nullptr, n);
+}
+
+// Returns true when the chain was bypassed and faded out and the input passed on
+// (delayed by the chain's delay).
 bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int numIn, bool stereoOut)
 {
     // What the control side posted since the last block.
@@ -92,6 +108,10 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
     const float bypassValue = parameterValue (param::bypass);
     processingOn = bypassValue >= 0.5f;
 
+    // The input as it came, for the block that passes it on (now, or after a switch).
+    passThrough.beginBlock();
+    float* const inputRight = numIn > 1 ? R : nullptr;
+
     float meter = inputMeterLevel.load (std::memory_order_relaxed);
     if (! processingOn)
     {
@@ -100,11 +120,15 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
             inputMeterLevel.store (0.0f, std::memory_order_relaxed);
             clipHoldTime = 1.0f;
             outputClipLevel.store (0.0f, std::memory_order_relaxed);
+            // Delayed as the chain delays it (the limiter's look-ahead, when on): the
+            // host keeps compensating the delay it was told.
+            passThrough.delayInPlace (L, inputRight, n);
             return true;
         }
         for (int i = 0; i < n; ++i)
             meter = decayMeter (meter, inputMeterDecay);
     }
+    passThrough.remember (L, inputRight, n);
 
     // What enters is bounded: NaN and infinities become silence, magnitudes far beyond
     // any real signal are clamped. (A chain bypassed and faded out, above, passes its

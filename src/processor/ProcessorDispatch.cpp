@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -34,7 +35,29 @@ bool TornavelLurioAudioProcessor::isMessageThread (std::thread::id thread) const
            || thread == messageThread.load (std::memory_order_relaxed);
 }
 
-void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
+std::optional<float> TornavelLurioAudioProcessor::acceptValue (int index, float value) noexcept
+{
+    auto& parameter = *parameters[(size_t) index];
+    auto& accepted = acceptedValues[(size_t) index];
+    if (! std::isfinite (value))
+    {
+        // Not a number, or an infinity (which the framework has stored as the nearer
+        // end): the parameter gets back the value it had, and nothing changes. The
+        // editor is told to show the parameters again, having been sent this one.
+        parameter.setValue (accepted.load (std::memory_order_relaxed));
+        markGuiRefreshNeeded();
+        return std::nullopt;
+    }
+    // Outside 0..1: the nearer end (a switch stores what it is given as it is); -0 is
+    // 0, as the stored documents read it.
+    const float within = value > 0.0f ? std::min (value, 1.0f) : 0.0f;
+    if (within != value || std::signbit (value))
+        parameter.setValue (within);
+    accepted.store (within, std::memory_order_relaxed);
+    return within;
+}
+
+void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, float value)
 {
     if (parameterIndex < 0 || parameterIndex >= (int) parameterInfos.size())
         return;
@@ -44,6 +67,16 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     // of that parameter: nothing here may wait or take long. The thread is told by its
     // id alone (asking the message manager takes a lock).
     //
+    // Hosts send what they like: the value is first made one the parameter can hold.
+    const auto accepted = acceptValue (parameterIndex, value);
+    if (! accepted.has_value())
+        return;
+    const float newValue = *accepted;
+
+    // The parameter's latest value, whichever way the change goes on: a change of it
+    // still waiting is dispatched with this one, and never undoes it.
+    deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
+
     // On the thread that runs the blocks (some wrappers deliver automation there), or
     // when the control lock is taken, the change is only recorded, and dispatched by
     // the message thread's timer (or, rendering offline, at the next block).
@@ -51,7 +84,6 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     const auto blocksThread = audioThread.load (std::memory_order_relaxed);
     if ((self == blocksThread && ! isMessageThread (self)) || ! controlMutex.try_lock())
     {
-        deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
         deferredChanges.post (parameterIndex);
         return;
     }
@@ -65,7 +97,12 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     storeParameterChange (parameterIndex, newValue);
     if (! areParameterCommitsEnabled())
         return;
-    if (blocksThread == std::thread::id() || blocksThread == self)
+    // At once only where no other thread can be running blocks: on the thread that
+    // runs them, or on the message thread before the first block. Until a block has
+    // named its thread any other thread may turn out to be it: a wrapper delivers the
+    // host's first changes on it just before it calls the first block.
+    const bool noOtherRunsBlocks = blocksThread == std::thread::id() ? isMessageThread (self) : blocksThread == self;
+    if (noOtherRunsBlocks)
         commitParameterNow (parameterIndex);
     else
         pendingCommits.post (parameterIndex);
@@ -104,10 +141,34 @@ void TornavelLurioAudioProcessor::timerCallback()
             const std::lock_guard<std::recursive_mutex> lock (controlMutex);
             runPendingCommits();
         }
-        return;
     }
-    if (hasDeferredParameterChanges())
+    else if (hasDeferredParameterChanges())
+    {
         dispatchDeferredParameterChanges();
+    }
+    reportLatency();
+}
+
+void TornavelLurioAudioProcessor::updateLatency()
+{
+    // The switch as committed (what the audio thread fades to), and the window of
+    // the rate last set.
+    const int latency = limiter.getFade().wasSwitchOn() ? limiter.getLatencySamples() : 0;
+    chainLatency.store (latency, std::memory_order_relaxed);
+    passThrough.setDelay (latency);
+}
+
+void TornavelLurioAudioProcessor::reportLatency()
+{
+    std::unique_lock<std::mutex> lock (latencyReportMutex, std::try_to_lock);
+    if (! lock.owns_lock())
+        return;
+    const int latency = chainLatency.load (std::memory_order_relaxed);
+    if (latency == reportedLatency)
+        return;
+    reportedLatency = latency;
+    // The framework tells the host (a VST3 host then re-activates the plug-in and asks).
+    setLatencySamples (latency);
 }
 
 void TornavelLurioAudioProcessor::prepareBlockBoundary()
@@ -159,9 +220,23 @@ void TornavelLurioAudioProcessor::commitParameterChange (int index)
         commitParameterNow (index);
 }
 
+bool TornavelLurioAudioProcessor::choiceChanged (int index)
+{
+    const int choice = choiceIndex (index);
+    if (choice == committedChoices[(size_t) index])
+        return false;
+    committedChoices[(size_t) index] = choice;
+    return true;
+}
+
 void TornavelLurioAudioProcessor::commitParameterNow (int index)
 {
     if (index < 0 || index >= numHostParameters)
+        return;
+    // A choice that rounds to the item already in use changes nothing: no crossfade,
+    // no oversampling change, no rebuild. (Hosts that draw choice lanes as lines send
+    // values between two items, and their wrapper reports them anew at every block.)
+    if (parameterInfos[(size_t) index].isChoice && ! choiceChanged (index))
         return;
 
     const auto& route = parameterRoutes()[(size_t) index];
@@ -179,6 +254,8 @@ void TornavelLurioAudioProcessor::commitParameterNow (int index)
         case RouteKind::modelType: startCrossfade (route.role); break;
         case RouteKind::processor: break;
     }
+    if (index == param::limiterOn)
+        updateLatency();
 
     switch (route.flag)
     {
@@ -250,10 +327,14 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
     // stomps and amplifiers only the selected one unless forceAll (the family's
     // crossfade is reset to it, without a fade).
     applyAllModuleParameters (forceAll);
+    for (int i = 0; i < numHostParameters; ++i)
+        if (parameterInfos[(size_t) i].isChoice)
+            committedChoices[(size_t) i] = choiceIndex (i);
 
     // 9. Output gain and clip indicator.
     chainJumps.post ({ inputTarget, mixTarget, value (param::outputVol) * 2.0f });
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
+    updateLatency(); // the limiter has its switch and the rate's window
 
     // 11.
     setParameterCommitsEnabled (true);

@@ -26,54 +26,69 @@ bool TornavelLurioAudioProcessor::convertLegacyChunk (const void* data, int size
     return version != 0 && convertLegacyProgram (*this, data, size, version);
 }
 
+// The state calls, the preset load and the comparison are serialised by the control
+// lock, so that no two of them (nor a program change, nor a parameter's commit)
+// interleave: hosts make state calls from threads of their own. Each parses into a
+// document of its own, before it takes the lock. The audio thread never waits for
+// the lock; what waits under it (suspending processing around a program change)
+// waits only for a running block.
+
 void TornavelLurioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     copyXmlToBinary (*createPatchXml (false), destData);
 }
 
 void TornavelLurioAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     copyXmlToBinary (*createProgramXml(), destData);
 }
 
 void TornavelLurioAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Chunks of the exact sizes of the older binary records are offered to their
-    // converters first; one that declines is read as XML.
-    if (convertLegacyChunk (data, sizeInBytes, true))
-        return;
-    restoreState (parseWrappedDocument (data, sizeInBytes), true);
+    restoreState (data, sizeInBytes, true);
 }
 
 void TornavelLurioAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    if (convertLegacyChunk (data, sizeInBytes, false))
-        return;
-    restoreState (parseWrappedDocument (data, sizeInBytes), false);
+    restoreState (data, sizeInBytes, false);
 }
 
-void TornavelLurioAudioProcessor::restoreState (std::unique_ptr<juce::XmlElement> document, bool bank)
+void TornavelLurioAudioProcessor::restoreState (const void* data, int sizeInBytes, bool bank)
 {
-    lastParsedDocument = std::move (document);
-    if (lastParsedDocument == nullptr)
+    // Parsed before the lock is taken: the parse touches nothing of the processor.
+    const auto document = parseWrappedDocument (data, sizeInBytes);
+
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+    // Chunks of the exact sizes of the older binary records are offered to their
+    // converters first; one that declines is read as XML.
+    if (convertLegacyChunk (data, sizeInBytes, bank))
+        return;
+    readStateDocument (document.get(), bank);
+}
+
+void TornavelLurioAudioProcessor::readStateDocument (const juce::XmlElement* document, bool bank)
+{
+    if (document == nullptr)
         return;
 
-    const auto version = knownPresetVersion (declaredPresetVersion (*lastParsedDocument));
+    const auto version = knownPresetVersion (declaredPresetVersion (*document));
     if (! version.has_value())
         return;
 
     if (bank)
-        readPatchXml (*lastParsedDocument, PatchMode::bank, *version);
+        readPatchXml (*document, PatchMode::bank, *version);
     else
-        readProgramXml (*lastParsedDocument, *version);
+        readProgramXml (*document, *version);
 }
 
 int TornavelLurioAudioProcessor::loadPresetFile (const juce::String& path)
 {
-    lastParsedDocument = parseDocumentFile (path);
-    if (lastParsedDocument == nullptr)
+    const auto document = parseDocumentFile (path);
+    if (document == nullptr)
         return presetNotLoaded;
-    const auto& root = *lastParsedDocument;
+    const auto& root = *document;
 
     // The product is checked before the version, so a newer preset of another
     // product still reads as another product's.
@@ -83,19 +98,25 @@ int TornavelLurioAudioProcessor::loadPresetFile (const juce::String& path)
 
     const auto versionText = declaredPresetVersion (root);
     if (const auto version = knownPresetVersion (versionText))
+    {
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
         return readPatchXml (root, PatchMode::preset, *version);
+    }
 
     return versionText.getDoubleValue() > 5.0 ? presetFromNewerVersion : presetNotLoaded;
 }
 
 bool TornavelLurioAudioProcessor::differsFromPresetFile (const juce::String& path)
 {
-    lastParsedDocument = parseDocumentFile (path);
-    if (lastParsedDocument == nullptr)
+    const auto document = parseDocumentFile (path);
+    if (document == nullptr)
         return false;
 
-    if (const auto version = knownPresetVersion (declaredPresetVersion (*lastParsedDocument)))
-        return differsFromPatchXml (lastParsedDocument.get(), *version);
+    if (const auto version = knownPresetVersion (declaredPresetVersion (*document)))
+    {
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+        return differsFromPatchXml (document.get(), *version);
+    }
     return false;
 }
 

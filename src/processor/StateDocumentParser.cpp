@@ -1,5 +1,7 @@
 #include "processor/StateDocumentParser.h"
 
+#include "dsp/RegularFile.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -457,18 +459,19 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile (const juce::String& path, c
     if (! juce::File::isAbsolutePath (path))
         return {};
 
-    // Read in one piece of the size the file has when it is opened, so that
-    // its bytes are held once.
-    const juce::File file (path);
-    if (! file.existsAsFile() || file.getSize() > limits.maxBytes)
-        return {};
-    juce::FileInputStream in (file);
-    const auto fileSize = in.openedOk() ? in.getTotalLength() : -1;
-    if (fileSize <= 0 || fileSize > limits.maxBytes || fileSize > std::numeric_limits<int>::max())
+    // Opened once without blocking and judged on the open file: only a regular
+    // file is read (a FIFO or a device named by the path, even one swapped in at
+    // the last moment, is refused at once). Read in one piece of the size the file
+    // has when it is opened, so that its bytes are held once.
+    RegularFile file (path.toRawUTF8());
+    const auto fileSize = file.size();
+    if (! file.isOpen() || fileSize == 0 || fileSize > (std::uint64_t) std::numeric_limits<int>::max()
+        || (juce::int64) fileSize > limits.maxBytes)
         return {};
     juce::MemoryBlock data ((size_t) fileSize);
-    if (in.read (data.getData(), (int) fileSize) != (int) fileSize)
+    if (! file.read (0, data.getData(), data.getSize()))
         return {};
+    file.close();
 
     // A first look at the bytes, so that a file that breaks a bound costs no
     // text conversion. Text in UTF-16 is left to the check below.

@@ -106,8 +106,9 @@ std::unique_ptr<juce::XmlElement> parseWrappedDocument (const void* data, int si
                                                         const DocumentLimits& limits = stateDocumentLimits);
 
 // The document in a preset file; nullptr when the path is not an absolute path
-// of an existing file, the file is larger than limits.maxBytes, or its text is
-// not a parsable document within the limits.
+// of an existing regular file (a FIFO or a device is refused without waiting),
+// the file is larger than limits.maxBytes, or its text is not a parsable
+// document within the limits.
 std::unique_ptr<juce::XmlElement> parseDocumentFile (const juce::String& path,
                                                      const DocumentLimits& limits = presetDocumentLimits);
 

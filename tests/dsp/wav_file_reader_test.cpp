@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <future>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "dsp/PathSwapper.h"
 #include "dsp/WavFileReader.h"
 #include "dsp/WavTestFiles.h"
 
@@ -414,6 +417,85 @@ TEST (WavFileReader, PathsThatAreNotRegularFilesAreRefusedWithoutBlocking)
     WavFileReader reader;
     EXPECT_FALSE (reader.load (nullptr));
     EXPECT_EQ (reader.getLastResult(), WavResult::cannotOpen);
+}
+
+// The path changes between a regular file and a FIFO while the reader opens it, as
+// only a racing or hostile file system makes it: every load returns at once, with
+// the file's samples or refusing the FIFO, and never waits for a writer.
+TEST (WavFileReader, APathSwappedForAFifoWhileItIsOpenedNeverBlocks)
+{
+    TempFolder folder;
+    const std::vector<double> values { 0.5, -0.25, 0.125 };
+    const std::string path = folder.write ("ir.wav", makeWavOf (values, 1, 48000));
+    const std::string fifo = (folder.path() / "swap.tmp").string();
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+    if (! PathSwapper::supported (path, fifo))
+        GTEST_SKIP() << "the file system cannot exchange two names";
+
+    constexpr int attempts = 3000;
+    int loaded = 0, refused = 0;
+    std::vector<std::string> unexpected;
+    PathSwapper swapper (path, fifo);
+    const auto run = runWhileSwapping (swapper, attempts, [&] (int) {
+        WavFileReader reader;
+        if (reader.load (path.c_str()))
+        {
+            const bool same = reader.getNumSamples() == (int) values.size() && reader.getSample (0) == values[0]
+                              && reader.getSample (1) == values[1] && reader.getSample (2) == values[2];
+            same ? ++loaded : (unexpected.push_back ("other samples"), 0);
+        }
+        else if (reader.getLastResult() == WavResult::notRegularFile)
+        {
+            ++refused;
+        }
+        else
+        {
+            unexpected.push_back (describeWavResult (reader.getLastResult()));
+        }
+    });
+
+    EXPECT_FALSE (run.blocked) << "a load waited in the FIFO's open after " << run.completed << " loads";
+    EXPECT_EQ (run.completed, attempts);
+    EXPECT_GT (swapper.swapCount(), 0);
+    EXPECT_TRUE (unexpected.empty()) << unexpected.size() << " loads ended otherwise, the first: " << unexpected.front();
+    std::printf ("%d loads read the file, %d refused the FIFO, %ld swaps; longest load %.3f ms%s\n", loaded, refused,
+                 swapper.swapCount(), run.longestSeconds * 1000.0, run.blocked ? "; one blocked" : "");
+}
+
+// A check and a load on one opened file read that file, whatever the path names by
+// then: here a FIFO, which a second open by name would wait on.
+TEST (WavFileReader, ACheckAndALoadOnOneOpenedFileReadThatFileAfterThePathChanged)
+{
+    TempFolder folder;
+    const std::vector<double> values { 0.5, -0.25 };
+    const std::string path = folder.write ("ir.wav", makeWavOf (values, 2, 44100));
+    const std::string fifo = (folder.path() / "swap.tmp").string();
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+
+    RegularFile file (path.c_str());
+    ASSERT_TRUE (file.isOpen());
+    ASSERT_EQ (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE), 0)
+        << "the file system cannot exchange two names";
+
+    WavFileReader reader;
+    EXPECT_TRUE (reader.checkFile (file));
+    EXPECT_EQ (reader.getHeader().sampleRate, 44100u);
+    ASSERT_TRUE (reader.load (file));
+    EXPECT_EQ (reader.getNumChannels(), 2);
+    EXPECT_EQ (reader.getSample (0), values[0]);
+    EXPECT_EQ (reader.getSample (1), values[1]);
+
+    // By name, the path is the FIFO now.
+    EXPECT_FALSE (reader.load (path.c_str()));
+    EXPECT_EQ (reader.getLastResult(), WavResult::notRegularFile);
+
+    // A file that did not open answers with why.
+    RegularFile missing ((folder.path() / "missing.wav").string().c_str());
+    EXPECT_FALSE (reader.checkFile (missing));
+    EXPECT_EQ (reader.getLastResult(), WavResult::cannotOpen);
+    RegularFile pipe (path.c_str());
+    EXPECT_FALSE (reader.load (pipe));
+    EXPECT_EQ (reader.getLastResult(), WavResult::notRegularFile);
 }
 
 TEST (WavFileReader, TheChunkWalkStopsAtItsLimit)

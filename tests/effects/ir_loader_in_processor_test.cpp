@@ -5,7 +5,11 @@
 #include "JuceGtest.h"
 
 #include <cmath>
+#include <thread>
 
+#include <sys/stat.h>
+
+#include "dsp/PathSwapper.h"
 #include "dsp/WavTestFiles.h"
 #include "effects/dsp/IrFileResponseBuilder.h"
 #include "processor/PluginProcessor.h"
@@ -236,4 +240,79 @@ TEST (IrLoaderInProcessor, AnUnusableFileWhileAnotherPlaysSoundsLikeTheUnloadBut
     // After the fade the stage passes the input untouched.
     for (size_t i = 12000; i < a[0].size(); ++i)
         ASSERT_NEAR (a[0][i], input.getSample (0, (int) i), 2.0e-5f) << i;
+}
+
+// A project whose impulse-response path names a FIFO (a racing or hostile file system
+// can put one there at any moment): the restore returns at once, the loader says the
+// file was refused, and the chain sounds exactly as with a missing file. The same
+// when the path keeps changing between the WAV file and a FIFO while the host loads
+// the project again and again: every restore returns. (The restores run on a
+// std::thread of runWhileSwapping's, the swaps on another.)
+TEST (IrLoaderInProcessor, APathNamingAFifoNeverHoldsTheRestoreAndSoundsAsAMissingFile)
+{
+    TempFolder folder;
+    const std::string path = folder.write ("room.wav", makeWavOf (decaying (1500, 0.8, 5), 1, 48000));
+    const std::string other = (folder.path() / "swap.tmp").string();
+    const auto pathText = juce::String::fromUTF8 (path.c_str());
+
+    juce::MemoryBlock withFile, withoutFile;
+    {
+        TornavelLurioAudioProcessor saved;
+        saved.setPlayConfigDetails (2, 2, 48000.0, 256);
+        saved.prepareToPlay (48000.0, 256);
+        saved.parameter (param::ampGain).setValueNotifyingHost (0.33333f);
+        saved.setIrFilePath (pathText);
+        saved.getStateInformation (withFile);
+        saved.setIrFilePath ({});
+        saved.getStateInformation (withoutFile);
+    }
+
+    const auto restoreRepeatedly = [&] (TornavelLurioAudioProcessor& p, PathSwapper& swapper, int times) {
+        std::vector<IrLoadResult> results;
+        const auto run = runWhileSwapping (swapper, times, [&] (int) {
+            p.setStateInformation (withFile.getData(), (int) withFile.getSize());
+            results.push_back (p.irLoader.getLastLoadResult());
+        });
+        EXPECT_FALSE (run.blocked) << "a restore waited in the FIFO's open after " << run.completed << " restores";
+        EXPECT_EQ (run.completed, times);
+        std::printf ("%d restores, %ld swaps, longest restore %.1f ms%s\n", run.completed, swapper.swapCount(),
+                     run.longestSeconds * 1000.0, run.blocked ? "; one blocked" : "");
+        return results;
+    };
+
+    // The path keeps changing under the restores.
+    ASSERT_EQ (::mkfifo (other.c_str(), 0600), 0);
+    if (! PathSwapper::supported (path, other))
+        GTEST_SKIP() << "the file system cannot exchange two names";
+    {
+        TornavelLurioAudioProcessor plugin;
+        plugin.setPlayConfigDetails (2, 2, 48000.0, 256);
+        plugin.prepareToPlay (48000.0, 256);
+        PathSwapper swapper (path, other);
+        for (const auto result : restoreRepeatedly (plugin, swapper, 100))
+            EXPECT_TRUE (result == IrLoadResult::loaded || result == IrLoadResult::unreadableFile) << describeIrLoadResult (result);
+    }
+
+    // The path names the FIFO for good: as a missing file.
+    struct stat info {};
+    if (::stat (path.c_str(), &info) == 0 && ! S_ISFIFO (info.st_mode))
+        ASSERT_EQ (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE), 0);
+    TornavelLurioAudioProcessor fifo, none;
+    for (auto* p : { &fifo, &none })
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, 256);
+        p->prepareToPlay (48000.0, 256);
+    }
+    {
+        PathSwapper stillFifo (path, other, false);
+        restoreRepeatedly (fifo, stillFifo, 1);
+    }
+    none.setStateInformation (withoutFile.getData(), (int) withoutFile.getSize());
+    EXPECT_EQ (fifo.irLoader.getLastLoadResult(), IrLoadResult::unreadableFile);
+    EXPECT_EQ (fifo.irLoader.getLastReadResult(), WavResult::notRegularFile);
+    EXPECT_EQ (fifo.getTextParameter (0), pathText) << "the path stays as stored";
+    const auto input = notes (24000);
+    const auto heard = play (fifo, input);
+    EXPECT_GT (rms (heard[0]), 0.01);
+    EXPECT_EQ (heard, play (none, input));
 }

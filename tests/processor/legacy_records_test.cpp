@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -255,4 +257,101 @@ TEST (LegacyRecords, StateEntryPointsOfferLegacySizesToTheConverters)
     notLegacy[1] = 'Q';
     p.setCurrentProgramStateInformation (notLegacy.data(), (int) notLegacy.size());
     EXPECT_EQ (before, p.getProgram (0).channel[0].values);
+}
+
+// Old records hold whatever their writer stored: values far outside 0..1 and values
+// that are not numbers. Every value is taken within its parameter's range (as the XML
+// reader takes a document's), so what is saved restores as itself and saves again the
+// same, and the plug-in sounds as the state it saves.
+TEST (LegacyRecords, OutOfRangeValuesAreTakenWithinTheRangeAndRoundTrip)
+{
+    struct Form
+    {
+        const char* name;
+        bool bank;
+    };
+    for (const auto form : { Form { "bank", true }, Form { "program", false } })
+        for (int version = 1; version <= 3; ++version)
+            for (const float fill : { 7.0f, -1.0e30f, std::numeric_limits<float>::quiet_NaN() })
+            {
+                SCOPED_TRACE (juce::String (form.name) + " version " + juce::String (version) + ", every value "
+                              + juce::String (fill));
+                std::map<int, float> values;
+                for (int i : storedIndices (version))
+                    values[i] = fill;
+                const auto record = form.bank ? bankRecord (version, values) : programRecord (version, values);
+
+                const auto prepared = [] (TornavelLurioAudioProcessor& p) {
+                    p.setPlayConfigDetails (2, 2, 44100.0, 512);
+                    p.prepareToPlay (44100.0, 512);
+                };
+                const auto save = [&] (TornavelLurioAudioProcessor& p) {
+                    juce::MemoryBlock block;
+                    if (form.bank)
+                        p.getStateInformation (block);
+                    else
+                        p.getCurrentProgramStateInformation (block);
+                    return block;
+                };
+                const auto load = [&] (TornavelLurioAudioProcessor& p, const void* data, std::size_t size) {
+                    if (form.bank)
+                        p.setStateInformation (data, (int) size);
+                    else
+                        p.setCurrentProgramStateInformation (data, (int) size);
+                };
+
+                TornavelLurioAudioProcessor converted;
+                prepared (converted);
+                load (converted, record.data(), record.size());
+                int outOfRange = 0;
+                juce::String first;
+                for (int k = 0; k < numPrograms; ++k)
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < numHostParameters; ++i)
+                        {
+                            const float v = stored (converted, k, c, i);
+                            if (v >= 0.0f && v <= 1.0f)
+                                continue;
+                            if (outOfRange++ == 0)
+                                first = "program " + juce::String (k) + ", channel " + juce::String (c) + ", "
+                                        + converted.getParameterInfoName (i) + " = " + juce::String (v);
+                        }
+                EXPECT_EQ (0, outOfRange) << "first: " << first;
+
+                const auto saved = save (converted);
+                TornavelLurioAudioProcessor restored;
+                prepared (restored);
+                load (restored, saved.getData(), saved.getSize());
+                const auto savedAgain = save (restored);
+                EXPECT_TRUE (savedAgain == saved) << "saved again, the state differs: " << savedAgain.getSize() << " bytes against "
+                                                  << saved.getSize();
+
+                // Both sound the same, finite and bounded.
+                juce::MidiBuffer midi;
+                float peak = 0.0f;
+                for (int b = 0; b < 86; ++b)
+                {
+                    juce::AudioBuffer<float> one (2, 512), two (2, 512);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < 512; ++i)
+                        {
+                            const float x = 0.5f * (float) std::sin (0.031 * (b * 512 + i) + ch);
+                            one.setSample (ch, i, x);
+                            two.setSample (ch, i, x);
+                        }
+                    converted.processBlock (one, midi);
+                    restored.processBlock (two, midi);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < 512; ++i)
+                        {
+                            const float v = one.getSample (ch, i);
+                            ASSERT_TRUE (std::isfinite (v)) << "block " << b;
+                            ASSERT_EQ (v, two.getSample (ch, i)) << "block " << b << ", channel " << ch << ", sample " << i;
+                            peak = std::max (peak, std::abs (v));
+                        }
+                }
+                // At most the input's 0.5 through the input and output volumes at their
+                // largest (x2 each): with every value at an end, the chain is that.
+                EXPECT_LE (peak, 2.0f);
+            }
 }

@@ -1,3 +1,4 @@
+#include "dsp/PathSwapper.h"
 #include "processor/AllocationCounter.h"
 #include "processor/HostileDocuments.h"
 #include "processor/ProcessorFixture.h"
@@ -6,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+
+#include <sys/stat.h>
 
 using namespace lurio;
 using namespace lurio::test;
@@ -303,6 +306,30 @@ TEST_F (PresetFileTest, DiffersIsFalseForFilesItCannotCompare)
     // The product is not checked by the comparison.
     write (presetDocument ("5.0", values, "com.example.other"));
     EXPECT_TRUE (processor.differsFromPresetFile (path()));
+}
+
+// A preset path that names a FIFO (or one that a racing file system turns into a
+// FIFO): loading and comparing return at once, as for a file that is not there,
+// instead of waiting for a writer for good. (Both run on a std::thread of
+// runWhileSwapping's, which frees it should it wait.)
+TEST_F (PresetFileTest, APathNamingAFifoIsNeitherLoadedNorComparedAndNothingWaits)
+{
+    const auto fifo = temp.getFile().getSiblingFile ("pipe.blp").getFullPathName();
+    ASSERT_EQ (::mkfifo (fifo.toRawUTF8(), 0600), 0);
+    const auto before = stateOf (processor);
+    int loadResult = -1;
+    bool differs = true;
+    lurio::testing::PathSwapper fifoOnly (fifo.toStdString(), fifo.toStdString(), false);
+    const auto run = lurio::testing::runWhileSwapping (fifoOnly, 1, [&] (int) {
+        loadResult = processor.loadPresetFile (fifo);
+        differs = processor.differsFromPresetFile (fifo);
+    });
+    juce::File (fifo).deleteFile();
+
+    EXPECT_FALSE (run.blocked) << "the preset file's open waited for a writer";
+    EXPECT_EQ (TornavelLurioAudioProcessor::presetNotLoaded, loadResult);
+    EXPECT_FALSE (differs);
+    EXPECT_EQ (before, stateOf (processor));
 }
 
 TEST_F (PresetFileTest, Version4ComparisonUsesTheLiveOversamplingItem)

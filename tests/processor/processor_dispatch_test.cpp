@@ -1,5 +1,8 @@
+#include "processor/AllocationCounter.h"
 #include "processor/ProcessorFixture.h"
 #include <functional>
+#include <limits>
+#include <utility>
 #include <thread>
 
 using namespace lurio;
@@ -260,6 +263,39 @@ TEST_F (DispatchTest, ChangesOnTheAudioThreadWaitForTheMessageThread)
     EXPECT_FLOAT_EQ (0.5f, processor.cabinet.getParameter (7));
 }
 
+TEST_F (DispatchTest, BeforeTheFirstBlockCommitsOffTheMessageThreadWaitForTheDispatch)
+{
+    // Until a block has run, any thread but the message thread may be the one that
+    // will run them: a wrapper delivers the host's first changes on it just before it
+    // calls the first block. Such a change is stored (a save or a program change right
+    // after sees it), as on a host's thread later, and its commit waits for the dispatch.
+    prepare (2, 2);
+    int allocations = -1;
+    std::thread firstCaller ([&] {
+        allocations = lurio::testing::allocationsDuring ([this] {
+            set (param::ampType, 1.0f); // committed, this prepares the incoming model
+            set (param::fxType, 0.0f);  // ... and the stomp, pre-roll included
+            set (param::hiq, 1.0f);     // ... and starts the amplifier's timer
+            set (param::ampGain, 0.2f);
+        });
+    });
+    firstCaller.join();
+    EXPECT_EQ (0, allocations);
+    EXPECT_FLOAT_EQ (1.0f, processor.getProgramValue (param::ampType));
+    EXPECT_FLOAT_EQ (0.2f, processor.getProgramValue (param::ampGain));
+    EXPECT_FLOAT_EQ (0.2f, processor.lurioIII.getParameter (2));
+    EXPECT_TRUE (processor.hasDeferredParameterChanges());
+    EXPECT_EQ (0, processor.getAmpCrossfade().selectedType());
+    EXPECT_EQ (1, processor.getStompCrossfade().selectedType());
+    EXPECT_FALSE (processor.lurioI.isTimerRunningForTest());
+    EXPECT_FALSE (processor.lurioIII.isTimerRunningForTest());
+
+    processor.dispatchDeferredParameterChanges();
+    EXPECT_FALSE (processor.hasDeferredParameterChanges());
+    EXPECT_EQ (2, processor.getAmpCrossfade().selectedType());
+    EXPECT_EQ (0, processor.getStompCrossfade().selectedType());
+}
+
 TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
 {
     prepare (2, 2);
@@ -270,6 +306,28 @@ TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
     // for the timer: another thread runs the blocks).
     EXPECT_FLOAT_EQ (0.7f, processor.getProgramValue (10));
     EXPECT_FLOAT_EQ (0.7f, processor.ocStomp.getParameter (1));
+}
+
+TEST_F (DispatchTest, AChangeStillWaitingNeverUndoesALaterOne)
+{
+    // Host automation recorded on the audio thread waits for the dispatch; the user
+    // then turns the same knob in the editor, which is stored at once. The waiting
+    // change must not put the older value back (the saved state would then differ
+    // from what the parameter says and the modules play).
+    prepare (2, 2);
+    std::thread audio ([this] {
+        runConstant (64, 0.0f, 0.0f);
+        set (param::fxDrive, 0.9f);
+        set (param::hiq, 1.0f);
+    });
+    audio.join();
+    set (param::fxDrive, 0.2f);
+    set (param::hiq, 0.0f);
+    processor.dispatchDeferredParameterChanges();
+    EXPECT_FLOAT_EQ (0.2f, processor.getProgramValue (param::fxDrive));
+    EXPECT_FLOAT_EQ (0.2f, processor.tsStomp.getParameter (1));
+    EXPECT_FLOAT_EQ (0.0f, processor.getProgramValue (param::hiq));
+    EXPECT_FLOAT_EQ (0.0f, processor.lurioI.getParameter (7));
 }
 
 TEST_F (DispatchTest, StompSwitchFollowsTheParameterFromTheStart)
@@ -334,5 +392,84 @@ TEST_F (DispatchTest, WaitingCommitsRunBeforeTheEditorsGroupedChanges)
         step.act (processor);
         EXPECT_EQ ((int) type * 2, processor.getStompCrossfade().selectedType()) << step.name;
         EXPECT_FALSE (processor.hasDeferredParameterChanges()) << step.name;
+    }
+}
+
+// Values no parameter can hold, however they come in (a wrapper, the editor, the
+// standalone): one that is not a finite number changes nothing at all; one outside
+// 0..1 is the nearer end, in the parameter object and in the program table alike.
+TEST (ParameterValuesTest, ValuesThatAreNotFiniteNumbersChangeNothing)
+{
+    TornavelLurioAudioProcessor sent, untouched;
+    for (auto* p : { &sent, &untouched })
+    {
+        p->setPlayConfigDetails (2, 2, 44100.0, 512);
+        p->prepareToPlay (44100.0, 512);
+    }
+    juce::MidiBuffer midi;
+    int block = 0;
+    const auto playBoth = [&] {
+        juce::AudioBuffer<float> a (2, 512), b (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                a.setSample (ch, i, lurio::test::sine (ch, block * 512 + i));
+                b.setSample (ch, i, lurio::test::sine (ch, block * 512 + i));
+            }
+        sent.processBlock (a, midi);
+        untouched.processBlock (b, midi);
+        ++block;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return true;
+    };
+
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        for (const float v : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+        {
+            sent.parameter (i).setValueNotifyingHost (v);
+            sent.setParameterValue (i, v);
+        }
+        EXPECT_EQ (untouched.parameter (i).getValue(), sent.parameter (i).getValue()) << sent.getParameterInfoName (i);
+        EXPECT_EQ (untouched.getProgramValue (i), sent.getProgramValue (i)) << sent.getParameterInfoName (i);
+        EXPECT_TRUE (playBoth()) << "after " << sent.getParameterInfoName (i);
+    }
+    // And what comes after is heard as ever: the input volume, say.
+    for (auto* p : { &sent, &untouched })
+        p->parameter (param::inputVol).setValueNotifyingHost (0.25f);
+    for (int b = 0; b < 8; ++b)
+        EXPECT_TRUE (playBoth()) << "block " << b << " after a valid input volume";
+}
+
+TEST (ParameterValuesTest, ValuesOutsideTheRangeAreTakenAsTheNearerEnd)
+{
+    TornavelLurioAudioProcessor p;
+    p.setPlayConfigDetails (2, 2, 44100.0, 512);
+    p.prepareToPlay (44100.0, 512);
+    using Set = void (*) (TornavelLurioAudioProcessor&, int, float);
+    const std::pair<const char*, Set> ways[] = {
+        { "the parameter object", [] (TornavelLurioAudioProcessor& q, int i, float v) { q.parameter (i).setValueNotifyingHost (v); } },
+        { "the processor's setter", [] (TornavelLurioAudioProcessor& q, int i, float v) { q.setParameterValue (i, v); } },
+    };
+    for (const auto& way : ways)
+        for (int i = 0; i < numHostParameters; ++i)
+            for (const auto& [sentValue, end] : { std::pair { 5.0f, 1.0f }, std::pair { -3.0f, 0.0f }, std::pair { 1.5f, 1.0f } })
+            {
+                SCOPED_TRACE (juce::String (way.first) + ", " + p.getParameterInfoName (i) + " = " + juce::String (sentValue));
+                way.second (p, i, sentValue);
+                EXPECT_EQ (end, p.parameter (i).getValue());
+                EXPECT_EQ (end, p.getProgramValue (i));
+            }
+    // -0 is stored as 0 (a save would write "-0.00000", which reads back as 0).
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        p.parameter (i).setValueNotifyingHost (0.5f);
+        p.parameter (i).setValueNotifyingHost (-0.0f);
+        EXPECT_FALSE (std::signbit (p.getProgramValue (i))) << p.getParameterInfoName (i);
+        EXPECT_FALSE (std::signbit (p.parameter (i).getValue())) << p.getParameterInfoName (i);
     }
 }

@@ -70,7 +70,7 @@ Steinberg::tresult componentStateInto (juce::AudioPluginInstance& instance, juce
 DirectProcessing::DirectProcessing (juce::AudioPluginInstance& instance, int longestBlock)
     : sampleRate (instance.getSampleRate())
 {
-    auto* component = componentOf (instance);
+    component = componentOf (instance);
     void* found = nullptr;
     if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, &found) != kResultOk)
         return;
@@ -109,6 +109,22 @@ DirectProcessing::~DirectProcessing()
 {
     if (processor != nullptr)
         processor->release();
+}
+
+Steinberg::tresult DirectProcessing::setupProcessing (int maxSamplesPerBlock)
+{
+    Vst::ProcessSetup setup {};
+    setup.processMode = Vst::kRealtime;
+    setup.symbolicSampleSize = Vst::kSample32;
+    setup.maxSamplesPerBlock = maxSamplesPerBlock;
+    setup.sampleRate = sampleRate;
+    return processor->setupProcessing (setup);
+}
+
+bool DirectProcessing::activateBuses (bool active)
+{
+    return component->activateBus (Vst::kAudio, Vst::kInput, 0, active ? 1 : 0) == kResultOk
+           && component->activateBus (Vst::kAudio, Vst::kOutput, 0, active ? 1 : 0) == kResultOk;
 }
 
 Steinberg::tresult DirectProcessing::process (int numSamples)

@@ -30,7 +30,7 @@ Steinberg::tresult componentStateInto (juce::AudioPluginInstance&, juce::MemoryB
 // 32-bit blocks straight into the plug-in's IAudioProcessor::process, one input
 // and one output bus with the instance's channel counts, a process context and an
 // (always empty) list of output parameter changes, as hosts pass them. The
-// instance must have been prepared by its host (setupProcessing, setActive,
+// instance is normally prepared by its host first (setupProcessing, setActive,
 // setProcessing), which fixes the length the plug-in was promised.
 class DirectProcessing
 {
@@ -49,7 +49,14 @@ public:
     // One call of process() with numSamples samples; nothing else happens in it.
     Steinberg::tresult process (int numSamples);
 
+    // The host's setupProcessing: real time, 32-bit, at the instance's rate, with
+    // the given promise of the longest block.
+    Steinberg::tresult setupProcessing (int maxSamplesPerBlock);
+    // The host's activateBus on the component's main input and output bus.
+    bool activateBuses (bool active);
+
 private:
+    Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     std::vector<std::vector<float>> inputs, outputs;
     std::vector<float*> inputPointers, outputPointers;

@@ -126,6 +126,44 @@ TEST (HostedLongBlocksSound, ALongBlockSoundsAsThePreparedBlocksItStandsFor)
         ASSERT_EQ (outputs[0][i], outputs[1][i]) << "sample " << i;
 }
 
+// A process call before the host has prepared the plug-in (no setActive, so the
+// processor's prepareToPlay never ran): while its buses are inactive the wrapper
+// answers with silence; once the host has activated them the input passes on
+// untouched (the processor leaves a block alone until it is prepared), in blocks of
+// any length (longer ones than the wrapper's length in its pieces). Only a
+// setupProcessing that promised blocks of no samples at all makes the wrapper answer
+// every block with silence again.
+TEST (HostedProcessCall, BeforeThePluginIsPreparedItPassesTheInputOnOnceItsBusesAreActive)
+{
+    juce::String error;
+    auto instance = createInstance (error, rate, 512);
+    ASSERT_NE (instance, nullptr) << error;
+    DirectProcessing direct (*instance, 3000);
+    ASSERT_TRUE (direct.isValid());
+    ASSERT_EQ (direct.numInputChannels(), 2);
+
+    const auto check = [&] (const char* when, int numSamples, bool passesOn) {
+        SCOPED_TRACE (std::string (when) + ", " + std::to_string (numSamples) + " samples");
+        fillWithGuitar (direct, numSamples, 0);
+        EXPECT_EQ (direct.process (numSamples), Steinberg::kResultOk);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                ASSERT_EQ (direct.output (c)[(size_t) i], passesOn ? direct.input (c)[i] : 0.0f)
+                    << "channel " << c << ", sample " << i;
+    };
+    for (const int n : { 256, 3000 })
+        check ("buses inactive", n, false);
+    ASSERT_TRUE (direct.activateBuses (true));
+    for (const int n : { 256, 3000 })
+        check ("buses active", n, true);
+    ASSERT_EQ (direct.setupProcessing (512), Steinberg::kResultOk);
+    for (const int n : { 256, 3000 })
+        check ("set up for 512", n, true);
+    ASSERT_EQ (direct.setupProcessing (0), Steinberg::kResultOk);
+    for (const int n : { 256, 3000 })
+        check ("set up for 0", n, false);
+}
+
 TEST (HostedProcessCall, SteadyProcessingAllocatesNothingOnTheAudioThread)
 {
     for (const int block : { 64, 512 })

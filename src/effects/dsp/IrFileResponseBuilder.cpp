@@ -107,8 +107,9 @@ IrLoadResult IrFileResponseBuilder::buildFrom (const char* pathUtf8, bool autoRe
                                   : 0.0;
 
     // The file's rate is known only from its header, so it is checked first; then
-    // only the frames the response can use are read.
-    if (! reader.checkFile (pathUtf8))
+    // only the frames the response can use are read, from the same open file.
+    RegularFile file (pathUtf8);
+    if (! reader.checkFile (file))
     {
         readResult = reader.getLastResult();
         return IrLoadResult::unreadableFile;
@@ -132,7 +133,7 @@ IrLoadResult IrFileResponseBuilder::buildFrom (const char* pathUtf8, bool autoRe
         return IrLoadResult::loaded;
     }
 
-    if (! reader.load (pathUtf8, framesNeeded))
+    if (! reader.load (file, framesNeeded))
     {
         readResult = reader.getLastResult();
         return readResult == WavResult::outOfMemory ? IrLoadResult::outOfMemory : IrLoadResult::unreadableFile;
