@@ -12,3 +12,13 @@
   #define LURIO_SANITIZER_RUNTIME 1
  #endif
 #endif
+
+// LURIO_THREAD_SANITIZER is 1 under ThreadSanitizer, whose run-time keeps shadow memory
+// of its own beside every page the program touches.
+#if defined(__SANITIZE_THREAD__)
+ #define LURIO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define LURIO_THREAD_SANITIZER 1
+ #endif
+#endif

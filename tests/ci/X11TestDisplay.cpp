@@ -47,7 +47,7 @@ bool runXdotool (const juce::StringArray& arguments)
     if (! xdotool.start (command, juce::ChildProcess::wantStdErr))
         return false;
     // JUCE's messages keep running meanwhile: the program under test answers at once.
-    waitUntil ([&] { return ! xdotool.isRunning(); }, 10000);
+    waitUntil ([&] { return ! xdotool.isRunning(); }, testing::eventDeadlineMs);
     return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
 }
 } // namespace

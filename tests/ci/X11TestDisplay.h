@@ -28,7 +28,7 @@ bool windowManagerStarted();
 // Waits up to timeoutMs (JUCE's messages running) until the window manager manages
 // windows: a window of the test's own, mapped, gets its WM_STATE. False at once when
 // the test run started none.
-bool waitForWindowManager (int timeoutMs = 10000);
+bool waitForWindowManager (int timeoutMs = 30000);
 
 // Runs JUCE's messages (and the host windows' events) until `done` or the time is up.
 bool waitUntil (const std::function<bool()>& done, int timeoutMs);
@@ -108,7 +108,7 @@ public:
     WindowId focusWindow() const noexcept { return focusChild; }
 
     // Shown, managed by the window manager and holding the keyboard focus.
-    bool isReady (int timeoutMs = 5000);
+    bool isReady (int timeoutMs = 30000);
     bool hasKeyboardFocus() const;
     // Key presses that reached the host since the last call.
     int takeKeyPresses();

@@ -50,8 +50,7 @@ TEST (TestDisplay, AWindowOpensIsPaintedAndItsPictureIsKept)
     window.setVisible (true);
     ASSERT_NE (window.getPeer(), nullptr);
 
-    for (int waited = 0; (window.paints == 0 || window.ticks < 3) && waited < 5000; waited += 10)
-        lurio::testing::runMessageLoopFor (10);
+    lurio::testing::runMessageLoopUntil ([&] { return window.paints > 0 && window.ticks >= 3; });
     EXPECT_GT (window.paints, 0) << "the window was never painted";
     EXPECT_GE (window.ticks, 3) << "the timer did not run";
 

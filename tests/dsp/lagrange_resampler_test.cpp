@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "ThreadCpuTime.h"
 #include "dsp/LagrangeResampler.h"
 
 using namespace lurio;
@@ -180,13 +180,16 @@ TEST (LagrangeResampler, HostileHeaderRateAsksForNoMoreThanTheBound)
 {
     // A header claiming 1 Hz would make a million samples into 48 billion outputs.
     const std::vector<double> x (1000000, 0.25);
-    const auto started = std::chrono::steady_clock::now();
-    LagrangeResampler resampler (x.data(), (int) x.size(), 1, 48000, 8192);
-    EXPECT_EQ (8192, resampler.getOutputLength());
-    EXPECT_DOUBLE_EQ (48.0e9, resampler.getUnboundedOutputLength());
-    const double* y = resampler.resample();
-    for (int i = 0; i < 8192; ++i)
-        ASSERT_TRUE (std::isfinite (y[i])) << i;
-    // Only a fraction of a second of work (the bound, not the claim, sets the cost).
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 2.0);
+    // Milliseconds of work (the bound, not the claim, sets the cost); the claim would
+    // take hours or exhaust the memory. The thread's own processor time is measured,
+    // so a busy machine does not count.
+    const auto cpuMs = lurio::testing::threadCpuMillisecondsOf ([&] {
+        LagrangeResampler resampler (x.data(), (int) x.size(), 1, 48000, 8192);
+        EXPECT_EQ (8192, resampler.getOutputLength());
+        EXPECT_DOUBLE_EQ (48.0e9, resampler.getUnboundedOutputLength());
+        const double* y = resampler.resample();
+        for (int i = 0; i < 8192; ++i)
+            ASSERT_TRUE (std::isfinite (y[i])) << i;
+    });
+    EXPECT_LT (cpuMs, 2000.0);
 }

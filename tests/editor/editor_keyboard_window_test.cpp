@@ -56,7 +56,7 @@ protected:
     // Clicks the first item of the popup menu that is open.
     bool chooseFirstItemOfTheMenu()
     {
-        if (! x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 2000))
+        if (! x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs))
             return false;
         // A menu takes no click in its first quarter second (the press that opened it).
         x11::waitUntil ([] { return false; }, 400);
@@ -90,7 +90,7 @@ protected:
         editor->setMenuPresenter (nullptr);                                        // the real file menu
         editor->setVisible (true);
         editor->addToDesktop (0, reinterpret_cast<void*> (host->id()));
-        ASSERT_TRUE (x11::waitUntil ([this] { return editor->isShowing() && x11::windowOf (*editor) != 0; }, 2000));
+        ASSERT_TRUE (x11::waitUntil ([this] { return editor->isShowing() && x11::windowOf (*editor) != 0; }, testing::eventDeadlineMs));
         settle();
         ASSERT_TRUE (host->isReady()) << "focused again";
         host->takeKeyPresses();
@@ -108,11 +108,11 @@ protected:
     {
         SCOPED_TRACE (after);
         settle();
-        EXPECT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 2000))
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, testing::eventDeadlineMs))
             << "the keyboard focus is in window " << x11::focusedWindow() << ", the panel's is " << x11::windowOf (*editor);
         host->takeKeyPresses();
         ASSERT_TRUE (x11::pressKey ("space"));
-        EXPECT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 2000)) << "space reached the host";
+        EXPECT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, testing::eventDeadlineMs)) << "space reached the host";
     }
 
     std::unique_ptr<x11::HostWindow> host;
@@ -121,7 +121,7 @@ protected:
 TEST_F (InAHostsWindow, AClickOnAnyKindOfControlLeavesTheKeysToTheHost)
 {
     ASSERT_TRUE (x11::pressKey ("space"));
-    ASSERT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, 1000)) << "the stand-in host works";
+    ASSERT_TRUE (x11::waitUntil ([this] { return host->takeKeyPresses() == 1; }, testing::eventDeadlineMs)) << "the stand-in host works";
 
     for (const int row : { panel::row::presetCopyButton, panel::row::presetABButton, panel::row::cabsetButton,
                            panel::row::cabsetButton, panel::rowOf ("gateThrKnob_"), panel::rowOf ("fxTypeSwitch_"),
@@ -159,13 +159,13 @@ TEST_F (InAHostsWindow, MenusKeepTheKeysWhileOpenAndLeaveThemToTheHostWhenClosed
         ASSERT_TRUE (chosen) << m.what << ": no menu came up; mouse events " << spy.events.joinIntoString (", ") << " popupActive "
                              << (combo != nullptr && combo->isPopupActive()) << " modal " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
                              << " focus " << x11::focusedWindow() << " ours " << x11::windowOf (*editor);
-        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000)) << m.what;
+        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs)) << m.what;
         // The file menu's first item saves over the preset the preset menu loaded:
         // the overwrite question, which uses no keys.
         if (m.row == panel::row::fileButton)
         {
             auto& question = child<BrevinAlertComponent> (panel::row::overwritePresetComponent);
-            EXPECT_TRUE (x11::waitUntil ([&question] { return question.isVisible(); }, 2000));
+            EXPECT_TRUE (x11::waitUntil ([&question] { return question.isVisible(); }, testing::eventDeadlineMs));
             expectTheHostGetsItsKeys ("with the question open");
             question.hide();
         }
@@ -184,7 +184,7 @@ TEST_F (InAHostsWindow, AMenuThatComesUpWhileTheHostHoldsTheKeyboardStaysOpen)
     for (const int row : { panel::row::presetMenu, panel::rowOf ("inputChannelMenu_"), panel::row::fileButton })
     {
         SCOPED_TRACE (child (row).getName().toRawUTF8());
-        ASSERT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, 2000));
+        ASSERT_TRUE (x11::waitUntil ([this] { return host->hasKeyboardFocus(); }, testing::eventDeadlineMs));
         const int restoresBefore = editor->getHostKeyboardFocus().getNumMenuFocusRestores();
 
         auto* peer = editor->getPeer();
@@ -197,12 +197,13 @@ TEST_F (InAHostsWindow, AMenuThatComesUpWhileTheHostHoldsTheKeyboardStaysOpen)
         press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
         press (juce::ModifierKeys());
 
-        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 2000));
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs));
+        EXPECT_TRUE (x11::waitUntil ([&] { return editor->getHostKeyboardFocus().getNumMenuFocusRestores() > restoresBefore; },
+                                     testing::eventDeadlineMs));
         x11::waitUntil ([] { return false; }, 300); // the framework's menus look for the keyboard twenty times a second
         EXPECT_FALSE (popupWindows (*editor).isEmpty()) << "the menu is still open";
-        EXPECT_GT (editor->getHostKeyboardFocus().getNumMenuFocusRestores(), restoresBefore);
         EXPECT_TRUE (chooseFirstItemOfTheMenu());
-        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 2000));
+        EXPECT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs));
         if (row == panel::row::fileButton)
             child<BrevinAlertComponent> (panel::row::overwritePresetComponent).hide();
         expectTheHostGetsItsKeys ("after the menu closed");
@@ -224,7 +225,7 @@ TEST_F (InAHostsWindow, AnOpenMenuAsksTheXServerLittle)
     {
         SCOPED_TRACE (child (row).getName().toRawUTF8());
         ASSERT_TRUE (clickOn (row));
-        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 5000));
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs));
         settle(); // what the click itself asks (the keyboard handed back) is done
 
         const auto requestsBefore = x11::frameworkRequestsSent();
@@ -240,7 +241,7 @@ TEST_F (InAHostsWindow, AnOpenMenuAsksTheXServerLittle)
         seconds += menuSeconds;
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, 5000));
+        ASSERT_TRUE (x11::waitUntil ([this] { return popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs));
         expectTheHostGetsItsKeys ("after the menu closed");
     }
     EXPECT_LT ((double) requests / seconds, 250.0) << "requests a second with one of the three menus open";
@@ -255,14 +256,14 @@ TEST_F (InAHostsWindow, ADialogsTextFieldKeepsItsKeysUntilTheDialogCloses)
 
     for (const char* key : { "r", "o", "c", "k" })
         ASSERT_TRUE (x11::pressKey (key));
-    settle();
     ASSERT_NE (saver.getFileNameBox(), nullptr);
+    x11::waitUntil ([&saver] { return saver.getFileNameBox()->getText() == "rock"; }, testing::eventDeadlineMs);
     EXPECT_EQ (saver.getFileNameBox()->getText(), "rock") << "typed into the name field";
     EXPECT_EQ (host->takeKeyPresses(), 0) << "not into the host";
 
     ASSERT_TRUE (x11::click (x11::screenPosition (x11::windowOf (*editor))
                              + editor->getLocalArea (&saver.getCancelButton(), saver.getCancelButton().getLocalBounds()).getCentre()));
-    EXPECT_TRUE (x11::waitUntil ([&saver] { return ! saver.isVisible(); }, 2000));
+    EXPECT_TRUE (x11::waitUntil ([&saver] { return ! saver.isVisible(); }, testing::eventDeadlineMs));
     expectTheHostGetsItsKeys ("after the saver closed");
 }
 
@@ -279,7 +280,7 @@ protected:
         openEditor();
         editor->setVisible (true);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
-        ASSERT_TRUE (x11::waitUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }, 5000))
+        ASSERT_TRUE (x11::waitUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }, testing::eventDeadlineMs))
             << "the window manager focuses the new window";
         settle();
     }
@@ -291,8 +292,10 @@ TEST_F (InItsOwnWindow, ReturnAndSpaceNeverFireAClickedButtonAgain)
     const int gateRow = panel::rowOf ("gateOnSwitch_");
     auto& gate = child<juce::Button> (gateRow);
     ASSERT_TRUE (clickOn (panel::row::presetABButton));
-    ASSERT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); }, 1000)) << "the click switched to B";
+    ASSERT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); }, testing::eventDeadlineMs)) << "the click switched to B";
+    const bool gateBefore = gate.getToggleState();
     ASSERT_TRUE (clickOn (gateRow));
+    ASSERT_TRUE (x11::waitUntil ([&] { return gate.getToggleState() != gateBefore; }, testing::eventDeadlineMs)) << "the click switched the gate";
     settle();
     const bool gateOn = gate.getToggleState();
     const int channel = processor.getCurrentProgramRecord().activeChannel;
@@ -336,10 +339,14 @@ TEST_F (InItsOwnWindow, EveryClickArrivesWhileTheFrameworkAsksTheServerFromTimer
         roundTrips.startTimer (1);
         presses.downs = 0;
         ASSERT_TRUE (x11::click (onScreen (label)));
-        late += x11::waitUntil ([&presses] { return presses.downs > 0; }, 1000) ? 0 : 1;
+        // Left in the queue, a click waits for the next input, which never comes here; a
+        // busy machine only delays it.
+        late += x11::waitUntil ([&presses] { return presses.downs > 0; }, testing::eventDeadlineMs) ? 0 : 1;
+        if (late > 0)
+            break;
         roundTrips.stopTimer();
         // The menu the click opened is closed again.
-        x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, 500);
+        x11::waitUntil ([this] { return ! popupWindows (*editor).isEmpty(); }, testing::eventDeadlineMs);
         while (! popupWindows (*editor).isEmpty())
         {
             ASSERT_TRUE (x11::pressKey ("Escape"));
@@ -347,7 +354,7 @@ TEST_F (InItsOwnWindow, EveryClickArrivesWhileTheFrameworkAsksTheServerFromTimer
         }
     }
     label.removeMouseListener (&presses);
-    EXPECT_EQ (late, 0) << "clicks that reached the panel only a second later or never";
+    EXPECT_EQ (late, 0) << "a click that never reached the panel";
 }
 
 } // namespace

@@ -121,8 +121,7 @@ protected:
         tick (4);
         // The framework's splash shows over the first editor of a process for a few
         // seconds: the screenshots are taken without it.
-        for (int waited = 0; hasSplash() && waited < 8000; waited += 100)
-            testing::runMessageLoopFor (100);
+        testing::runMessageLoopUntil ([this] { return ! hasSplash(); });
         testing::runMessageLoopFor (100);
     }
 

@@ -39,7 +39,7 @@ juce::File writeRecordingOpener (const juce::File& folder, const juce::File& rec
     return script;
 }
 
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
+bool waitFor (const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
          juce::Time::getMillisecondCounter() < end;)

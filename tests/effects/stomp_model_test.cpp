@@ -384,9 +384,7 @@ TYPED_TEST (StompModelTest, TheMessageThreadTimerPreRollsShortlyAfterAFadeOut)
     ASSERT_EQ (StompBypassState::Off, s.getBypassState());
     ASSERT_TRUE (s.isReprimeRequested());
 
-    for (int i = 0; i < 100 && s.isReprimeRequested(); ++i)
-        lurio::testing::runMessageLoopFor (5);
-    EXPECT_FALSE (s.isReprimeRequested());
+    EXPECT_TRUE (lurio::testing::runMessageLoopUntil ([&] { return ! s.isReprimeRequested(); }));
     EXPECT_FALSE (s.isTimerRunningForTest());
     EXPECT_TRUE (s.isPrimed());
 }
@@ -664,7 +662,11 @@ TYPED_TEST (StompModelTest, ChangesFromOtherThreadsWhileAudioRuns)
         }
     });
 
-    std::this_thread::sleep_for (700ms);
+    // 700 ms of changes, and on a machine too busy for 200 blocks in that time until
+    // there have been 200 (for at most a minute).
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 700ms || (blocks.load() < 200 && std::chrono::steady_clock::now() - start < 60s))
+        std::this_thread::sleep_for (10ms);
     stop = true;
     for (auto* t : { &audio, &knobs, &applier, &timer })
         t->join();

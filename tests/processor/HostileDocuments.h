@@ -11,6 +11,7 @@
  #include <malloc.h>
 #endif
 
+#include "SanitizerRuntime.h"
 #include "processor/PluginProcessor.h"
 
 namespace lurio::test
@@ -89,14 +90,20 @@ inline constexpr long long memoryRiseSlack = 256 * 1024;
 
 // How far the resident memory of the process rose above its level before
 // work() ran, at its highest, in bytes; -1 when the system cannot tell (the
-// high-water mark is reset through /proc/self/clear_refs). Free memory the
-// allocator still holds is returned first, so that what work() allocates
-// shows as a rise.
+// high-water mark is reset through /proc/self/clear_refs), and under
+// ThreadSanitizer, whose shadow of the pages the work touches rises with it by
+// more than the work's own memory (and by how much depends on where the allocator
+// put them). Free memory the allocator still holds is returned first, so that what
+// work() allocates shows as a rise.
 inline long long peakMemoryRise (const std::function<void()>& work)
 {
-#if defined(__GLIBC__)
+#if LURIO_THREAD_SANITIZER
+    work();
+    return -1;
+#else
+ #if defined(__GLIBC__)
     malloc_trim (0);
-#endif
+ #endif
     const auto readKilobytes = [] (const char* field) {
         long long kb = -1;
         if (auto* f = std::fopen ("/proc/self/status", "r"))
@@ -124,6 +131,7 @@ inline long long peakMemoryRise (const std::function<void()>& work)
     if (before < 0 || peak < 0)
         return -1;
     return (peak - before) * 1024;
+#endif
 }
 
 } // namespace lurio::test

@@ -93,11 +93,11 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     std::uniform_int_distribution<int> pick (0, (int) std::size (movedParameters) - 1);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
     // For 2 s, and on a machine too busy for 300 blocks in that time (a sanitizer build
-    // beside other tests) until there have been 300, for at most 20 s.
+    // beside other tests) until there have been 300, for at most a minute.
     const auto start = std::chrono::steady_clock::now();
     const auto movingLongEnough = [&] {
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        return elapsed >= std::chrono::seconds (20) || (elapsed >= std::chrono::seconds (2) && blocks.load() >= 300);
+        return elapsed >= std::chrono::seconds (60) || (elapsed >= std::chrono::seconds (2) && blocks.load() >= 300);
     };
     while (! movingLongEnough())
     {

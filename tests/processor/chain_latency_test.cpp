@@ -44,12 +44,10 @@ struct LatencyListener : juce::AudioProcessorListener
     std::vector<Told> told;
 };
 
-// Runs the message loop until the processor has told `latency`, for at most 5 s.
+// Runs the message loop until the processor has told `latency` (its timer tells it).
 bool waitForReportedLatency (TornavelLurioAudioProcessor& p, int latency)
 {
-    for (int waited = 0; p.getLatencySamples() != latency && waited < 5000; waited += 5)
-        lurio::testing::runMessageLoopFor (5);
-    return p.getLatencySamples() == latency;
+    return lurio::testing::runMessageLoopUntil ([&] { return p.getLatencySamples() == latency; });
 }
 
 float ramp (int, int i)

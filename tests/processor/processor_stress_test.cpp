@@ -4,6 +4,7 @@
 
 #include "processor/ProcessorFixture.h"
 
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -139,8 +140,14 @@ TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
         std::mt19937 rng (1234u + (unsigned) layout);
         std::uniform_int_distribution<int> pick (0, numHostParameters - 1);
         std::uniform_real_distribution<float> value (0.0f, 1.0f);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-        for (int n = 1; std::chrono::steady_clock::now() < until; ++n)
+        // For 1.5 s, and on a machine too busy for 200 blocks in that time until there
+        // have been 200 (for at most a minute).
+        const auto start = std::chrono::steady_clock::now();
+        const auto changingLongEnough = [&] {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            return elapsed >= std::chrono::seconds (60) || (elapsed >= std::chrono::milliseconds (1500) && audio.blocks.load() >= 200);
+        };
+        for (int n = 1; ! changingLongEnough(); ++n)
         {
             const int index = pick (rng);
             if (index != param::bypass && index != param::outputVol && index != param::inputVol)

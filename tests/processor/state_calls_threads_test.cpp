@@ -125,8 +125,11 @@ TEST (StateCallsFromTwoThreads, EverySavedDocumentIsOneOfTheStatesRestored)
                 ++comparisons;
             }
         });
-        std::atomic<bool> restoring { true };
+        std::atomic<bool> restoring { true }, saving { false };
         std::thread restorer ([&] {
+            // The saves and the blocks have begun (a busy machine may start a thread late).
+            while (! saving.load() || blocks.load() == 0)
+                std::this_thread::yield();
             for (int i = 1; i <= restores; ++i)
                 form.restore (processor, documents[i % 2]);
             restoring = false;
@@ -140,6 +143,7 @@ TEST (StateCallsFromTwoThreads, EverySavedDocumentIsOneOfTheStatesRestored)
             juce::MemoryBlock saved;
             form.save (processor, saved);
             ++saves;
+            saving = true;
             if (saved == expected[0])
                 ++asRestored[0];
             else if (saved == expected[1])

@@ -42,6 +42,8 @@ struct Probe
     // Written by the main thread, read by the process thread.
     std::atomic<bool> toneOn { false };
     std::atomic<long long> framesSinceChange { 0 };
+    // Frames measured since the last change of input, for the main thread to wait on.
+    std::atomic<long long> framesMeasured { 0 };
 
     // Written by the process thread only; read after the client is deactivated.
     Measurement silence, tone;
@@ -85,6 +87,7 @@ int process (jack_nframes_t numFrames, void* arg)
     }
 
     m.frames += (long long) numFrames;
+    probe.framesMeasured.fetch_add ((long long) numFrames);
     return 0;
 }
 
@@ -93,9 +96,19 @@ double rms (const Measurement& m, int channel)
     return m.frames > 0 ? std::sqrt (m.sumOfSquares[channel] / (double) m.frames) : 0.0;
 }
 
-void sleepSeconds (double s)
+// Waits until the process thread has measured `seconds` of audio since the last change
+// of input: the server's cycles, not the clock, say how much was heard (a busy machine
+// runs fewer of them in a second). False when that takes more than a minute.
+bool waitForMeasuredSeconds (const Probe& probe, double seconds)
 {
-    std::this_thread::sleep_for (std::chrono::milliseconds ((long long) (s * 1000.0)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+    while ((double) probe.framesMeasured.load() < seconds * probe.sampleRate)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return true;
 }
 
 } // namespace
@@ -164,15 +177,18 @@ int main (int argc, char** argv)
     }
 
     // Silence first, then the tone.
-    sleepSeconds (settleSeconds + 1.0);
+    bool heard = waitForMeasuredSeconds (probe, 1.0);
     probe.framesSinceChange = 0;
+    probe.framesMeasured = 0;
     probe.toneOn = true;
-    sleepSeconds (settleSeconds + toneSeconds);
+    heard = waitForMeasuredSeconds (probe, toneSeconds) && heard;
 
     jack_deactivate (client);
     jack_client_close (client);
 
-    bool ok = probe.silence.frames > 0 && probe.tone.frames > 0
+    if (! heard)
+        std::fprintf (stderr, "the server ran too few cycles within a minute\n");
+    bool ok = heard && probe.silence.frames > 0 && probe.tone.frames > 0
               && probe.silence.nonFinite == 0 && probe.tone.nonFinite == 0;
 
     for (int c = 0; c < numChannels; ++c)

@@ -90,7 +90,7 @@ start_jack()
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "${1:-44100}" -p "${2:-512}" -C 2 -P 2 \
         >> "$work/jackd.log" 2>&1 &
     jackd_pid=$!
-    wait_for 20 jack_lsp || fail "the JACK server did not start"
+    wait_for 60 jack_lsp || fail "the JACK server did not start"
 }
 
 if [ "$mode" != no-audio ]; then
@@ -209,7 +209,7 @@ if [ "$mode" = jack-restart ]; then
     stopped_logged() { [ "$(log_count 'No sound: the JACK server stopped.')" -ge "$1" ]; }
     back_logged() { [ "$(log_count 'the audio device plays again (JACK: system)')" -ge "$1" ]; }
     start_program 1
-    wait_for 30 has_all_ports || fail "the program did not register with JACK"
+    wait_for 60 has_all_ports || fail "the program did not register with JACK"
     "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"
     notice_gone || fail "the window shows the notice's colour while the program plays"
 
@@ -244,7 +244,7 @@ fi
 
 # Run 1: first start.
 start_program 1
-wait_for 30 has_all_ports || fail "the program did not register all four JACK ports: $(jack_lsp 2>&1 | tr '\n' ' ')"
+wait_for 60 has_all_ports || fail "the program did not register all four JACK ports: $(jack_lsp 2>&1 | tr '\n' ' ')"
 echo "registered with JACK: $(jack_lsp | grep -c '^Tornavel Lurio:') ports"
 
 "$probe" "Tornavel Lurio" 2 || fail "audio does not pass through the program"

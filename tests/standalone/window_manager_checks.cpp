@@ -53,10 +53,16 @@ struct MainWindow : public ::testing::Test
 
     juce::Rectangle<int> fixedSize() { return { 650, 650 + look.getDefaultMenuBarHeight() }; }
 
-    // The size limits the window manager reads (WM_NORMAL_HINTS).
+    // The size limits the window manager reads (WM_NORMAL_HINTS), once the framework's
+    // requests have reached the server (waited for: a busy machine delays them).
     void expectSizeLimitsOfTheWindow (const char* when)
     {
         SCOPED_TRACE (when);
+        x11::waitUntil ([this] {
+            const auto h = x11::property (id(), "WM_NORMAL_HINTS");
+            return h.size() >= 9u && (h[0] & (minSizeGiven | maxSizeGiven)) == (minSizeGiven | maxSizeGiven)
+                   && h[5] == fixedSize().getWidth() && h[6] == fixedSize().getHeight();
+        }, testing::eventDeadlineMs);
         const auto hints = x11::property (id(), "WM_NORMAL_HINTS");
         ASSERT_GE (hints.size(), 9u);
         EXPECT_EQ (hints[0] & (minSizeGiven | maxSizeGiven), minSizeGiven | maxSizeGiven);
@@ -88,7 +94,6 @@ TEST_F (ForAWindowManagerToCome, TheWindowCarriesItsOneSizeAndNoMaximiseFromTheS
         GTEST_SKIP() << "needs a display";
     makeWindow();
     ASSERT_NE (id(), 0u);
-    x11::waitUntil ([] { return false; }, 100);
     expectSizeLimitsOfTheWindow ("made");
 
     // Motif hints: flags, functions, decorations; move, minimise and close only.
@@ -101,7 +106,7 @@ TEST_F (ForAWindowManagerToCome, TheWindowCarriesItsOneSizeAndNoMaximiseFromTheS
     EXPECT_EQ (motif[2] & (maximiseButton | resizeHandles), 0);
 
     window->setTopLeftPosition (window->getX() + 25, window->getY() + 15);
-    x11::waitUntil ([] { return false; }, 100);
+    x11::waitUntil ([] { return false; }, 100); // the hints written again after the move
     expectSizeLimitsOfTheWindow ("moved by the program");
 }
 
@@ -113,7 +118,7 @@ struct UnderWindowManager : public MainWindow
             GTEST_SKIP() << "needs a window manager: run under tests/ci/with_window_manager.sh";
         ASSERT_TRUE (x11::waitForWindowManager()) << "the window manager takes windows on";
         makeWindow();
-        ASSERT_TRUE (x11::waitUntil ([this] { return ! x11::property (id(), "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5000))
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! x11::property (id(), "_NET_WM_ALLOWED_ACTIONS").empty(); }, testing::eventDeadlineMs))
             << "the window manager took the window on";
     }
 };
@@ -224,12 +229,12 @@ struct PanelMenus : public UnderWindowManager
     {
         if (! x11::clickWhereThePointerIs())
             return false;
-        if (! x11::waitUntil ([this] { return aMenuIsShowing(); }, 5000))
+        if (! x11::waitUntil ([this] { return aMenuIsShowing(); }, testing::eventDeadlineMs))
             return false;
         x11::waitUntil ([] { return false; }, 500);
         const bool stayed = aMenuIsShowing();
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (x11::waitUntil ([this] { return ! aMenuIsShowing(); }, 5000)) << "the menu closed again";
+        EXPECT_TRUE (x11::waitUntil ([this] { return ! aMenuIsShowing(); }, testing::eventDeadlineMs)) << "the menu closed again";
         return stayed;
     }
 

@@ -185,7 +185,7 @@ TEST (FactoryPresets, TheGeneratorWritesTheSameBytesOnEveryRun)
         juce::ChildProcess generator;
         EXPECT_TRUE (generator.start (juce::StringArray { LURIO_FACTORY_PRESET_GENERATOR, folder.getFullPathName() },
                                       juce::ChildProcess::wantStdErr));
-        EXPECT_TRUE (generator.waitForProcessToFinish (120000));
+        EXPECT_TRUE (generator.waitForProcessToFinish (300000)); // seconds; only a hang reaches it
         EXPECT_EQ (0u, generator.getExitCode()) << generator.readAllProcessOutput();
         return readTree (folder);
     };

@@ -264,9 +264,10 @@ TEST (PanelPictureGenerator, TwoRunsWriteIdenticalFiles)
                                  "--pack", dir.getFullPathName() + ".pack" };
         ASSERT_TRUE (runs[i].start (args, juce::ChildProcess::wantStdErr));
     }
+    // Seconds each; the bound only catches a run that hangs, on however busy a machine.
     for (auto& run : runs)
     {
-        ASSERT_TRUE (run.waitForProcessToFinish (120000));
+        ASSERT_TRUE (run.waitForProcessToFinish (300000));
         EXPECT_EQ (run.getExitCode(), 0u) << run.readAllProcessOutput();
     }
     const auto one = root.getChildFile ("run0"), two = root.getChildFile ("run1");

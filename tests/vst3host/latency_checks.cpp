@@ -119,9 +119,10 @@ TEST (HostedLatency, TheReportedLatencyIsTheDelayOfAClickInEveryState)
         EXPECT_GT (std::abs (output[0][(size_t) (clickAt + measured)]), 0.4f) << "the click must come through";
 
         // The host hears of a change through the plug-in's message thread and its own:
-        // wait for the told latency to reach the measured delay (or time out).
+        // wait for the told latency to reach the measured delay (or time out, after 30 s
+        // at the least: only a hang takes that long, however busy the machine).
         int reported = instance->getLatencySamples();
-        for (int waited = 0; reported != measured && waited < 5000; waited += 10)
+        for (int waited = 0; reported != measured && waited < 30000; waited += 10)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
             reported = instance->getLatencySamples();

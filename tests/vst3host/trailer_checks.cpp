@@ -19,6 +19,7 @@
 #include "DirectVst3.h"
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
+#include "ThreadCpuTime.h"
 
 namespace lurio::vst3host
 {
@@ -28,9 +29,12 @@ namespace
 constexpr int bypassIndex = numOwnParameters; // the wrapper's bypass
 constexpr const char* trailerIdentifier = "JUCEPrivateData";
 
-// A refusal costs microseconds; reading a 20,000-level tree took seconds. The
-// bound leaves room for a loaded two-core machine under the sanitizers.
-constexpr double refusalBoundMs = 100.0;
+// A refusal costs a few milliseconds of the calling thread's processor time (the
+// chunk is copied and the plug-in's own parser judges what is in front of the
+// trailer); reading a 20,000-level tree took 7.9 s, a deeper one overflowed the stack.
+// The bound is on the thread's processor time, not the wall clock, so a loaded machine
+// does not count, and it is wide enough for the sanitizers.
+constexpr double refusalBoundCpuMs = 1000.0;
 
 juce::MemoryBlock bytesOf (const std::function<void (juce::MemoryOutputStream&)>& write)
 {
@@ -172,16 +176,13 @@ TEST_P (HostedDamagedTrailer, IsRefusedQuicklyAndTheInstanceKeepsItsState)
 
     const auto chunk = chunkOf (GetParam().make());
 
-    // The fastest of three calls: one slow call on a loaded machine says nothing.
-    double fastestMs = 1.0e9;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        setComponentState (*instance, chunk);
-        fastestMs = std::min (fastestMs, juce::Time::getMillisecondCounterHiRes() - start);
-    }
-    std::cout << GetParam().label << ": " << chunk.getSize() << " bytes refused in " << fastestMs << " ms" << std::endl;
-    EXPECT_LT (fastestMs, refusalBoundMs);
+    // Three calls, each within the bound.
+    double slowestCpuMs = 0.0;
+    for (int call = 0; call < 3; ++call)
+        slowestCpuMs = std::max (slowestCpuMs, lurio::testing::threadCpuMillisecondsOf ([&] { setComponentState (*instance, chunk); }));
+    std::cout << GetParam().label << ": " << chunk.getSize() << " bytes refused in " << slowestCpuMs
+              << " ms of processor time" << std::endl;
+    EXPECT_LT (slowestCpuMs, refusalBoundCpuMs);
 
     // Once more the whole way a host goes (its controller told too), so that the
     // host's view of the parameters is the plug-in's.

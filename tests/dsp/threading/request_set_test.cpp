@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -117,6 +119,11 @@ TEST (RequestSet, PostsAreNeverActedOnBeforeOnesMadeEarlier)
     std::atomic<bool> stop { false };
     std::atomic<long> drains { 0 }, actedOn31 { 0 };
     std::atomic<int> published { -1 };
+    // The posting thread sleeps while it waits for the drainer (never inside a drain):
+    // on a busy machine a thread that only yielded would give its core to the other
+    // programs for a time slice at every wait of every round.
+    std::mutex drainsMutex;
+    std::condition_variable drained;
     std::thread drainer ([&] {
         int state = -1;
         while (! stop.load (std::memory_order_relaxed))
@@ -127,9 +134,17 @@ TEST (RequestSet, PostsAreNeverActedOnBeforeOnesMadeEarlier)
                     actedOn31.fetch_add (1, std::memory_order_release);
             });
             published.store (state, std::memory_order_relaxed);
-            drains.fetch_add (1, std::memory_order_release);
+            {
+                const std::lock_guard<std::mutex> lock (drainsMutex);
+                drains.fetch_add (1, std::memory_order_release);
+            }
+            drained.notify_one();
         }
     });
+    const auto waitFor = [&] (auto done) {
+        std::unique_lock<std::mutex> lock (drainsMutex);
+        drained.wait (lock, done);
+    };
 
     int wrong = 0;
     for (int round = 0; round < 20000; ++round)
@@ -137,12 +152,10 @@ TEST (RequestSet, PostsAreNeverActedOnBeforeOnesMadeEarlier)
         const long before = actedOn31.load (std::memory_order_acquire);
         set.post (0);
         set.post (31);
-        while (actedOn31.load (std::memory_order_acquire) == before)
-            std::this_thread::yield();
+        waitFor ([&] { return actedOn31.load (std::memory_order_acquire) != before; });
         // The drain that acted on 31 and the one after it have ended.
         const long seen = drains.load (std::memory_order_acquire);
-        while (drains.load (std::memory_order_acquire) < seen + 2)
-            std::this_thread::yield();
+        waitFor ([&] { return drains.load (std::memory_order_acquire) >= seen + 2; });
         if (published.load (std::memory_order_relaxed) != 31)
             ++wrong;
     }
