@@ -1,11 +1,12 @@
-# JUCE's plug-in client module (the VST3 wrapper, and the standalone's entry code)
-# and its GUI module (its X11 windows) compiled from a patched copy in the build tree.
+# JUCE's plug-in client module (the VST3 wrapper, and the standalone's entry code),
+# its GUI module (its X11 windows) and its audio utilities module (the audio device
+# selector) compiled from a patched copy in the build tree.
 #
 # At configure time the parts of Debian's JUCE listed in LURIO_JUCE_PATCHED_PARTS are
 # copied into <build>/juce-patched/modules/ (the same layout as JUCE's modules folder),
 # the patches in third_party/juce-patches/ are applied to the copy in the order
-# listed, and the plug-in client's wrapper targets and the GUI module's target are
-# pointed at the copy's sources.
+# listed, and the plug-in client's wrapper targets and the GUI and audio utilities
+# modules' targets are pointed at the copy's sources.
 # Debian's installed files are never written. Every patch is first tried with
 # --dry-run and must apply exactly (no fuzz): one that does not stops the configure
 # step with its name and patch's report, before anything of it is applied. The patch
@@ -21,15 +22,18 @@ set(LURIO_JUCE_PATCHES
     vst3-blocks-longer-than-prepared.patch
     vst3-no-allocation-per-block.patch
     vst3-non-finite-parameter-values.patch
-    x11-bounds-sent-once-per-window.patch)
+    x11-bounds-sent-once-per-window.patch
+    audio-device-selector-boxes-cleared-quietly.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
 # of juce_audio_processors only the header the wrapper's allocation fix mends, and
-# the whole GUI module (its sources include each other by relative paths).
+# the whole GUI and audio utilities modules (their sources include each other by
+# relative paths).
 set(LURIO_JUCE_PATCHED_PARTS
     juce_audio_plugin_client
     juce_audio_processors/format_types/juce_VST3Common.h
-    juce_gui_basics)
+    juce_gui_basics
+    juce_audio_utils)
 
 set(LURIO_PATCHED_JUCE_MODULES_DIR "${PROJECT_BINARY_DIR}/juce-patched/modules")
 
@@ -119,16 +123,18 @@ foreach(kind IN ITEMS VST VST3 Standalone Unity LV2 AU AUv3 AAX utils)
     endif()
 endforeach()
 
-# The GUI module's target hands the copy's sources to every target that compiles the
-# module (the plug-in's shared code, and the VST3 host of the tests). The copy's
-# sources include its own headers by relative paths, and no module includes
-# <juce_gui_basics/...> of its own, so each of those units sees one copy of the
-# module's headers. Its patches mend .cpp files only: the headers are the same bytes
-# as the installed ones, which the other units include.
-get_target_property(lurio_gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(TRANSFORM lurio_gui_sources REPLACE "^${JUCE_MODULES_DIR}/juce_gui_basics/"
-                                         "${LURIO_PATCHED_JUCE_MODULES_DIR}/juce_gui_basics/")
-set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES ${lurio_gui_sources})
+# The GUI and audio utilities modules' targets hand the copy's sources to every target
+# that compiles the module (the plug-in's shared code, and the VST3 host of the tests).
+# The copy's sources include its own headers by relative paths, and no module includes
+# <juce_gui_basics/...> or <juce_audio_utils/...> of its own, so each of those units
+# sees one copy of the module's headers. Their patches mend .cpp files only: the
+# headers are the same bytes as the installed ones, which the other units include.
+foreach(module IN ITEMS juce_gui_basics juce_audio_utils)
+    get_target_property(lurio_module_sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM lurio_module_sources REPLACE "^${JUCE_MODULES_DIR}/${module}/"
+                                                "${LURIO_PATCHED_JUCE_MODULES_DIR}/${module}/")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${lurio_module_sources})
+endforeach()
 
 # The copy's module folder goes before JUCE's own on the include path of the targets
 # that compile the wrapper sources: the module's headers, reached as

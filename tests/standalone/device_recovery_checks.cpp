@@ -282,6 +282,37 @@ TEST_F (DeviceRecoveryFixture, AudioSettingsSaysThereIsNoSoundAndShowsNoDeadDevi
     EXPECT_TRUE (shownTexts (*panel).contains ("system"));
 }
 
+// The dialog's own late messages are not a choice of the user's: Audio Settings showed
+// the device again just before the server stopped (its boxes refilled, their change
+// messages still on the way) and the program noticed the stop before those messages
+// were handled, as happens on a busy machine.
+TEST_F (DeviceRecoveryFixture, AudioSettingsRefreshedJustBeforeTheStopDoesNotEndTheWait)
+{
+    makeWindow();
+    holder().showAudioSettings (window.get());
+    ASSERT_NE (holder().getAudioSettingsDialog(), nullptr);
+    testing::pumpMessages();
+    ASSERT_TRUE (plays());
+    const auto storedBefore = devices().createStateXml();
+    const int windowsBefore = juce::TopLevelWindow::getNumTopLevelWindows();
+
+    devices().sendSynchronousChangeMessage(); // the dialog shows the device again
+    types.jack->stopServer();
+    holder().getDeviceRecovery().check(); // noticed before the dialog's messages came
+    ASSERT_TRUE (holder().getDeviceRecovery().isWaitingForDevice());
+    testing::pumpMessages();
+
+    EXPECT_TRUE (holder().getDeviceRecovery().isWaitingForDevice()) << "still waiting for the server";
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), windowsBefore) << "no error box";
+    const auto storedWhileWaiting = devices().createStateXml();
+    ASSERT_EQ (storedBefore == nullptr, storedWhileWaiting == nullptr);
+    if (storedBefore != nullptr)
+        EXPECT_TRUE (storedBefore->isEquivalentTo (storedWhileWaiting.get(), false)) << storedWhileWaiting->toString();
+
+    types.jack->startServer();
+    EXPECT_TRUE (waitFor ([&] { return plays() && ! holder().getDeviceRecovery().isWaitingForDevice(); }));
+}
+
 // Without the automatic retry (an hour apart here), the user brings the sound back by
 // picking the device again in Audio Settings.
 TEST_F (DeviceRecoveryFixture, PickingTheDeviceAgainInAudioSettingsBringsTheSoundBack)
