@@ -8,6 +8,7 @@
 #include "StandaloneTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include "ci/X11TestDisplay.h"
@@ -240,24 +241,33 @@ struct PanelMenus : public UnderWindowManager
 
     // The panel's three menus: the file menu, the input channel and the presets.
     static constexpr const char* menus[] = { "fileButton_", "inputChannelMenu_", "presetMenu_" };
+
+    // Each of the three menus clicked `triesEach` times: what happened first (`before`),
+    // then the pointer moved onto the menu, a rest, and one click that must open it.
+    void expectEveryClickOpensItsMenu (int triesEach, const char* after, const std::function<void()>& before)
+    {
+        for (const char* name : menus)
+        {
+            int opened = 0;
+            for (int i = 0; i < triesEach; ++i)
+            {
+                before();
+                if (HasFatalFailure())
+                    return;
+                ASSERT_TRUE (x11::movePointer (onScreen (name)));
+                restWithThePointerStill();
+                opened += theClickOpensAMenu() ? 1 : 0;
+            }
+            std::cout << "[          ] " << name << ": " << opened << " of " << triesEach << " clicks " << after
+                      << " opened the menu" << std::endl;
+            EXPECT_EQ (opened, triesEach) << name;
+        }
+    }
 };
 
 TEST_F (PanelMenus, EveryClickAfterThePointerRestedOnAMenuOpensIt)
 {
-    constexpr int triesEach = 3;
-    for (const char* name : menus)
-    {
-        int opened = 0;
-        for (int i = 0; i < triesEach; ++i)
-        {
-            ASSERT_TRUE (x11::movePointer (onScreen (name)));
-            restWithThePointerStill();
-            opened += theClickOpensAMenu() ? 1 : 0;
-        }
-        std::cout << "[          ] " << name << ": " << opened << " of " << triesEach
-                  << " clicks after a 4 s rest opened the menu" << std::endl;
-        EXPECT_EQ (opened, triesEach) << name;
-    }
+    expectEveryClickOpensItsMenu (3, "after a 4 s rest", [] {});
 }
 
 // Another program's window that takes no keyboard focus (a clock in a corner of the
@@ -267,21 +277,8 @@ TEST_F (PanelMenus, EveryClickAfterAFocuslessWindowWasActivatedOpensItsMenu)
 {
     x11::FocuslessWindow clock ({ 0, 0, 160, 60 });
     ASSERT_TRUE (clock.isManaged()) << "the window manager shows the clock";
-    constexpr int triesEach = 2;
-    for (const char* name : menus)
-    {
-        int opened = 0;
-        for (int i = 0; i < triesEach; ++i)
-        {
-            ASSERT_TRUE (clock.activate()) << "the window manager raises the clock";
-            ASSERT_TRUE (x11::movePointer (onScreen (name)));
-            restWithThePointerStill();
-            opened += theClickOpensAMenu() ? 1 : 0;
-        }
-        std::cout << "[          ] " << name << ": " << opened << " of " << triesEach
-                  << " clicks after the clock was activated opened the menu" << std::endl;
-        EXPECT_EQ (opened, triesEach) << name;
-    }
+    expectEveryClickOpensItsMenu (2, "after the clock was activated",
+                                  [&clock] { ASSERT_TRUE (clock.activate()) << "the window manager raises the clock"; });
 }
 
 } // namespace
