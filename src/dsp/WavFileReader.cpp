@@ -151,19 +151,23 @@ struct IntegerScale
 
 // Converts `count` samples of `bitsPerSample` bytes each (the container); floats when
 // the sample format is 3 and the container 32 bits, else integers of `validBits`.
-void convertSamples (const unsigned char* in, double* out, std::size_t count, int bitsPerSample, int sampleFormat,
-                     int validBits) noexcept
+// Returns how many floats were NaN or infinite (read as 0).
+std::size_t convertSamples (const unsigned char* in, double* out, std::size_t count, int bitsPerSample,
+                            int sampleFormat, int validBits) noexcept
 {
     if (bitsPerSample == 32 && sampleFormat == 3)
     {
+        std::size_t nonFinite = 0;
         for (std::size_t i = 0; i < count; ++i, in += 4)
         {
             const std::uint32_t bits = le32 (in);
             float f;
             std::memcpy (&f, &bits, sizeof f);
-            out[i] = std::isfinite (f) ? (double) f : 0.0;
+            const bool finite = std::isfinite (f);
+            out[i] = finite ? (double) f : 0.0;
+            nonFinite += finite ? 0 : 1;
         }
-        return;
+        return nonFinite;
     }
 
     const IntegerScale scale (bitsPerSample, validBits);
@@ -189,6 +193,7 @@ void convertSamples (const unsigned char* in, double* out, std::size_t count, in
         default:
             break;
     }
+    return 0;
 }
 } // namespace
 
@@ -255,6 +260,7 @@ void WavFileReader::forget() noexcept
     samples.reset();
     loaded = false;
     numSamples = 0;
+    nonFiniteSamples = 0;
     sampleRate = 0;
     framesInFile = 0;
     dataOffset = 0;
@@ -266,6 +272,7 @@ void WavFileReader::freeSamples() noexcept
     samples.reset();
     loaded = false;
     numSamples = 0;
+    nonFiniteSamples = 0;
 }
 
 double WavFileReader::getSample (int index) const noexcept
@@ -519,8 +526,8 @@ WavResult WavFileReader::readSamples (ByteSource& source, std::int64_t maxFrames
         const std::size_t bytes = n * (std::size_t) bytesPerSample;
         if (! source.read (dataOffset + done * (std::size_t) bytesPerSample, buffer.data(), bytes))
             return WavResult::readError;
-        convertSamples (buffer.data(), samples.get() + done, n, header.bitsPerSample, header.sampleFormat,
-                        header.sampleBits);
+        nonFiniteSamples += (std::int64_t) convertSamples (buffer.data(), samples.get() + done, n,
+                                                           header.bitsPerSample, header.sampleFormat, header.sampleBits);
         done += n;
     }
 

@@ -18,7 +18,8 @@
 // -1 and the most positive exactly +1 (s / (2^(b-1) - 1) above zero, s * 2^-(b-1) at
 // or below). 16- and 24-bit data is read as integers whatever the format says; 32-bit
 // data is integer for PCM and float for IEEE float. Float samples pass exactly
-// (widened), except that NaN and infinities become 0. In the extensible format a
+// (widened), except that NaN and infinities become 0 (and are counted, for callers
+// that refuse such a file: getNumNonFiniteSamples). In the extensible format a
 // sample may have fewer valid bits than its container: it is the container's upper
 // bits, and b above is the valid bits (the padding bits below are dropped).
 //
@@ -180,6 +181,9 @@ public:
     const double* getSamples() const noexcept { return loaded ? samples.get() : nullptr; }
     // Samples read (all channels together) when loaded, else 0.
     int getNumSamples() const noexcept { return loaded ? numSamples : 0; }
+    // Float samples among those read that were NaN or infinite (read as 0), when
+    // loaded, else 0.
+    std::int64_t getNumNonFiniteSamples() const noexcept { return loaded ? nonFiniteSamples : 0; }
     // Channels when loaded, else 1.
     int getNumChannels() const noexcept { return loaded ? (int) header.numChannels : 1; }
     // Sample rate from the header when loaded (may be 0), else 0.
@@ -203,6 +207,7 @@ private:
     WavHeader header;
     bool loaded = false;
     int numSamples = 0;
+    std::int64_t nonFiniteSamples = 0;
     std::unique_ptr<double[]> samples;
     int sampleRate = 0;
     std::int64_t framesInFile = 0;

@@ -68,6 +68,10 @@ public:
     void unloadIr();
     // The impulse-response box in grey while the stage cannot use its file (every tick).
     void showIrLoadState();
+    // A file the stage refused when something other than the panel named it (a state,
+    // a preset, a program change, the host): the message, once no other overlay of the
+    // panel is up (every tick).
+    void showIrRefusal();
     void openIrBrowser();
     void showAbout();
 

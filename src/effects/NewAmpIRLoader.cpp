@@ -35,8 +35,9 @@ void NewAmpIRLoader::commitParameter (int index)
         return;
     // Reloads whether the stage is on or off (off, it loads nothing and nothing is heard).
     const std::lock_guard<std::mutex> lock (controlMutex);
-    loadImpulseResponseLocked();
+    loadImpulseResponseLocked (LoadKind::again);
     fade.commitSwitch();
+    keepLocked();
 }
 
 void NewAmpIRLoader::setTextParameter (int index, const juce::String& value)
@@ -46,15 +47,16 @@ void NewAmpIRLoader::setTextParameter (int index, const juce::String& value)
     const std::lock_guard<std::mutex> lock (controlMutex);
     const char* utf8 = value.toRawUTF8();
     const size_t bytes = std::strlen (utf8);
-    pathStore.fill ('\0');
+    path.store.fill ('\0');
+    path.text = value;
     // A path that does not fit is refused, never cut: a cut path could name another
-    // file. It is passed over as a missing file is.
-    pathRefused = bytes > (size_t) maxPathBytes;
-    if (! pathRefused)
-        std::memcpy (pathStore.data(), utf8, bytes);
-    pathSet = bytes > 0;
+    // file.
+    path.tooLong = bytes > (size_t) maxPathBytes;
+    if (! path.tooLong)
+        std::memcpy (path.store.data(), utf8, bytes);
+    path.set = bytes > 0;
     // Until the file is loaded: on while a path is set.
-    fade.setSwitch (pathSet);
+    fade.setSwitch (path.set);
 }
 
 void NewAmpIRLoader::commitTextParameter (int index)
@@ -70,38 +72,72 @@ juce::String NewAmpIRLoader::getTextParameter (int index) const
     if (index != 0)
         return {};
     const std::lock_guard<std::mutex> lock (controlMutex);
-    return juce::String::fromUTF8 (pathStore.data());
+    return juce::String::fromUTF8 (path.store.data());
+}
+
+IrRefusal NewAmpIRLoader::getLastRefusal() const
+{
+    const std::lock_guard<std::mutex> lock (refusalMutex);
+    return lastRefusal;
 }
 
 void NewAmpIRLoader::applyAllParameters()
 {
     const std::lock_guard<std::mutex> lock (controlMutex);
     // The file first, so that the fade jumps to the state the file allows.
-    if (pathSet)
-        loadImpulseResponseLocked();
+    if (path.set)
+        loadImpulseResponseLocked (LoadKind::again);
+    else
+        fileRefused.store (false, std::memory_order_relaxed);
     fade.applyAll (rampLengthForRate (sampleRate));
+    keepLocked();
 }
 
 // With a path, the file is loaded (again): newly usable, it fades in; usable before
-// and now, the audio side switches at its next block without a fade; no longer usable
-// (or the path cleared, which loads nothing), the old response fades out.
+// and now, the audio side switches at its next block without a fade; passed over now
+// (or the path cleared, which loads nothing), the old response fades out. A new path
+// whose file is refused changes nothing.
 void NewAmpIRLoader::updateLocked()
 {
-    if (pathSet)
-        loadImpulseResponseLocked();
+    if (path.set)
+    {
+        const bool samePath = kept.set && ! path.tooLong && path.store == kept.store;
+        loadImpulseResponseLocked (samePath ? LoadKind::again : LoadKind::offered);
+    }
+    else
+    {
+        fileRefused.store (false, std::memory_order_relaxed);
+    }
     fade.commitSwitch();
+    keepLocked();
 }
 
-void NewAmpIRLoader::loadImpulseResponseLocked()
+void NewAmpIRLoader::keepLocked()
+{
+    path.switchOn = fade.isSwitchOn();
+    path.passedOver = fileRefused.load (std::memory_order_relaxed);
+    kept = path;
+}
+
+void NewAmpIRLoader::recordRefusal (IrLoadResult result, WavResult readResult, const juce::String& explanation)
+{
+    {
+        const std::lock_guard<std::mutex> lock (refusalMutex);
+        lastRefusal = { path.text, result, readResult, explanation };
+    }
+    refusalCount.fetch_add (1, std::memory_order_release);
+}
+
+bool NewAmpIRLoader::loadImpulseResponseLocked (LoadKind kind)
 {
     IrLoadResult result = IrLoadResult::pathTooLong;
     bool usable = false;
     try
     {
-        if (pathRefused)
+        if (path.tooLong)
             builder.clear();
         else
-            result = builder.build (pathStore.data(), autoResampleOn.load (std::memory_order_relaxed), sampleRate,
+            result = builder.build (path.store.data(), autoResampleOn.load (std::memory_order_relaxed), sampleRate,
                                     convolver.getResponseLength());
 
         // A file that gives no response is passed over like one that cannot be read.
@@ -117,12 +153,36 @@ void NewAmpIRLoader::loadImpulseResponseLocked()
         result = IrLoadResult::outOfMemory;
         usable = false;
     }
-    lastReadResult.store (pathRefused ? WavResult::ok : builder.getReadResult(), std::memory_order_relaxed);
+    const WavResult read = path.tooLong ? WavResult::ok : builder.getReadResult();
+    lastReadResult.store (read, std::memory_order_relaxed);
     lastLoadResult.store (result, std::memory_order_relaxed);
+
+    if (path.set && isFileRefusal (result, read))
+    {
+        // Nothing was given to the convolution: it keeps the response it has.
+        juce::String explanation;
+        if (result == IrLoadResult::unreadableFile)
+        {
+            try
+            {
+                explanation = juce::String (builder.explainReadResult());
+            }
+            catch (...)
+            {
+            }
+        }
+        recordRefusal (result, read, explanation);
+        path = kind == LoadKind::offered ? kept : PathState {};
+        fileRefused.store (path.passedOver, std::memory_order_relaxed);
+        fade.setSwitch (path.switchOn);
+        return false;
+    }
+
     // Otherwise the convolution keeps the response it has (the one a fade-out still
     // plays) and the stage passes the signal on.
-    fileRefused.store (pathSet && ! usable, std::memory_order_relaxed);
-    fade.setSwitch (pathSet && usable);
+    fileRefused.store (path.set && ! usable, std::memory_order_relaxed);
+    fade.setSwitch (path.set && usable);
+    return true;
 }
 
 } // namespace lurio

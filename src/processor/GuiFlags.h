@@ -20,6 +20,9 @@ struct GuiFlags
     std::atomic<bool> micAChanged { false };
     std::atomic<bool> micBChanged { false };
     std::atomic<bool> irPathChanged { false };
+    // The impulse-response stage refused a file for what it is or holds (its
+    // getLastRefusal says which and why): the panel says so.
+    std::atomic<bool> irFileRefused { false };
     // Visibility of the editor's cabinet panel: stored state, not a refresh flag.
     std::atomic<bool> cabsetVisible { true };
 

@@ -150,9 +150,17 @@ public:
     void reapplyAllParameters();
     void updateCabinet();
     void updateRefreshForParameter (const juce::String& name);
-    void setIrFilePath (const juce::String& path);
+    // The panel's own choice of an impulse-response file: as setTextParameter (0, path),
+    // but false when the stage refused the file for what it is or holds (the path of
+    // before stays, see NewAmpIRLoader), and then the caller says so itself: the
+    // refusal flag (irFileRefused) is lowered again.
+    bool setIrFilePath (const juce::String& path);
 
-    // Text parameter (the impulse-response path)
+    // Text parameter (the impulse-response path). A file the stage refuses for what it
+    // is or holds never stays named: a new path naming one leaves the path of before
+    // (sound, program table and state), one loaded again (a program change, a state or
+    // preset load, a prepare) is dropped; either way irFileRefused is raised for the
+    // panel, which says why (the stage's getLastRefusal).
     void setTextParameter (int index, const juce::String& value) override;
     void commitTextParameter (int index) override;
     juce::String getTextParameter (int index) const override;
@@ -251,6 +259,11 @@ private:
     void commitModelParameter (ModuleRole family, int moduleIndex);
     void startCrossfade (ModuleRole family);
     void applyAllModuleParameters (bool forceAll);
+    // After a call into the impulse-response stage: a file it refused since the last
+    // look leaves the program table and the current texts with the path the stage kept
+    // (under controlMutex), and the panel is told.
+    void followIrRefusals();
+    unsigned irRefusalsSeen = 0; // under controlMutex
     void runModelStage (ModuleRole family, float* left, float* right, bool stereo, int n, float* copyLeft, float* copyRight);
 
     std::array<juce::RangedAudioParameter*, numHostParameters> parameters {};

@@ -256,6 +256,8 @@ void TornavelLurioAudioProcessor::commitParameterNow (int index)
     }
     if (index == param::limiterOn)
         updateLatency();
+    if (route.role == ModuleRole::irLoader)
+        followIrRefusals(); // a commit of autoResample loads the file again
 
     switch (route.flag)
     {
@@ -370,6 +372,7 @@ void TornavelLurioAudioProcessor::applyAllModuleParameters (bool forceAll)
                 module.setTextParameter (k, currentTexts[(size_t) k]);
         module.applyAllParameters();
     });
+    followIrRefusals();
 }
 
 void TornavelLurioAudioProcessor::reapplyAllParameters()
@@ -442,10 +445,29 @@ void TornavelLurioAudioProcessor::setCurrentProgram (int index)
     markPresetNameChanged();
 }
 
-void TornavelLurioAudioProcessor::setIrFilePath (const juce::String& path)
+bool TornavelLurioAudioProcessor::setIrFilePath (const juce::String& path)
 {
-    currentChannel().texts[0] = path;
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+    const auto refusalsBefore = irLoader.getRefusalCount();
     setTextParameter (0, path);
+    if (irLoader.getRefusalCount() == refusalsBefore)
+        return true;
+    GuiFlags::take (flags.irFileRefused);
+    return false;
+}
+
+void TornavelLurioAudioProcessor::followIrRefusals()
+{
+    const auto refusals = irLoader.getRefusalCount();
+    if (refusals == irRefusalsSeen)
+        return;
+    irRefusalsSeen = refusals;
+    const auto kept = irLoader.getTextParameter (0);
+    currentChannel().texts[0] = kept;
+    currentTexts[0] = kept;
+    GuiFlags::raise (flags.irPathChanged);
+    GuiFlags::raise (flags.irFileRefused);
+    markGuiRefreshNeeded();
 }
 
 //==============================================================================
@@ -466,9 +488,11 @@ void TornavelLurioAudioProcessor::setTextParameter (int index, const juce::Strin
 
 void TornavelLurioAudioProcessor::commitTextParameter (int index)
 {
+    const std::lock_guard<std::recursive_mutex> lock (controlMutex);
     if (! areParameterCommitsEnabled() || index != 0)
         return;
     irLoader.commitTextParameter (0);
+    followIrRefusals();
     markGuiRefreshNeeded();
     GuiFlags::raise (flags.irPathChanged);
 }

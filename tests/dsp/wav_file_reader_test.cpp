@@ -86,6 +86,11 @@ TEST (WavFileReader, ScalesEveryFormatAsSpecified)
         ASSERT_TRUE (fromMemory.loadFromMemory (file.data(), file.size())) << describeWavResult (fromMemory.getLastResult());
         ASSERT_EQ (fromMemory.getNumSamples(), 1);
         EXPECT_EQ (fromMemory.getSample (0), c.expected);
+        // A NaN or an infinity read as 0 is counted, for callers that refuse such files.
+        float asFloat = 0.0f;
+        if (c.bitsPerSample == 32 && c.formatTag == 3)
+            std::memcpy (&asFloat, c.code.data(), sizeof asFloat);
+        EXPECT_EQ (fromMemory.getNumNonFiniteSamples(), std::isfinite (asFloat) ? 0 : 1);
 
         // The file path gives the same.
         WavFileReader fromFile;
@@ -212,10 +217,15 @@ TEST (WavFileReader, ALoadReplacesTheSamplesAndAFailedLoadLeavesNone)
     const std::string good = folder.write ("good.wav", makeWavOf ({ 0.5, 0.25, 0.125 }, 1, 44100));
     const std::string bad = folder.write ("bad.wav", Bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E' });
 
+    const std::string holes = folder.write ("holes.wav", makeWavOf ({ std::nan (""), 0.5, -inf, inf }, 1, 44100));
+
     WavFileReader reader;
+    ASSERT_TRUE (reader.load (holes.c_str()));
+    EXPECT_EQ (reader.getNumNonFiniteSamples(), 3);
     ASSERT_TRUE (reader.load (good.c_str()));
     ASSERT_TRUE (reader.load (good.c_str()));
     EXPECT_EQ (reader.getNumSamples(), 3);
+    EXPECT_EQ (reader.getNumNonFiniteSamples(), 0) << "counted per load";
 
     EXPECT_FALSE (reader.load (bad.c_str()));
     EXPECT_EQ (reader.getLastResult(), WavResult::chunkMissing);

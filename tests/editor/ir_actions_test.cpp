@@ -1,12 +1,18 @@
 // The impulse-response box on the panel: its name, tick and colour show what the
-// stage plays. A file refused when it is chosen or stepped onto leaves the box on the
-// file that plays on; the arrows step on from the refused one. A file the stage
-// cannot use (missing, or refused by the loader) is named in grey.
+// stage plays. A file refused when it is chosen or stepped onto (by the header check,
+// or by the stage for its samples) says why and leaves the box on the file that plays
+// on; the arrows step on from the refused one. A file that is not there is named in
+// grey. A file the stage refuses when a state or the host names it is said on the
+// panel's next refresh.
 
 #include "editor/EditorTestSupport.h"
 
+#include <cmath>
+#include <limits>
+
 #include "editor/controls/ControlTestSupport.h"
 #include "editor/dialogs/BrevinAlertComponent.h"
+#include "editor/dialogs/BrevinIrBrowser.h"
 #include "dsp/WavTestFiles.h"
 
 namespace lurio::test
@@ -127,10 +133,8 @@ TEST_F (IrBoxTest, ARefusedChoiceInThePopupLeavesTheBoxOnWhatPlays)
     expectBoxShows (roomA);
 }
 
-TEST_F (IrBoxTest, AFileTheStageCannotUseIsNamedInGrey)
+TEST_F (IrBoxTest, AFileThatIsNotThereIsNamedInGrey)
 {
-    // A file whose header passes, but whose samples the loader refuses.
-    const auto loud = write ("d loud.wav", testing::makeWavOf ({ 1.0e7, 0.5 }, 1, 48000));
     const auto grey = juce::Colour (BrevinIrMenu::missingColour);
 
     struct Case
@@ -141,29 +145,107 @@ TEST_F (IrBoxTest, AFileTheStageCannotUseIsNamedInGrey)
     const Case cases[] = {
         { "a missing file", folder.getChildFile ("gone.wav").getFullPathName() },
         { "a folder of another machine", "/no/such/folder/room.wav" },
-        { "a file the loader refuses", loud.getFullPathName() },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        processor.setIrFilePath (c.path); // as a stored state or preset sets it
+        processor.setTextParameter (0, c.path); // as a stored state or the host sets it
         tick (2);
         EXPECT_EQ (menu().getText(), juce::File (c.path).getFileNameWithoutExtension());
         EXPECT_EQ (boxColour(), grey);
+        EXPECT_FALSE (alert().isVisible()) << "kept, to be found again";
 
-        processor.setIrFilePath (roomA.getFullPathName());
+        processor.setTextParameter (0, roomA.getFullPathName());
         tick (2);
         EXPECT_EQ (boxColour(), juce::Colour (BrevinIrMenu::foundColour));
     }
+}
 
-    // Chosen in the popup: the header check lets it through, the loader does not.
+// Files whose headers pass but whose samples the stage refuses, stepped onto or chosen
+// in the popup: refused as a bad header is, with what is wrong with them; the file that
+// played plays on and stays in the box and in the saved state.
+TEST_F (IrBoxTest, AFileTheStageRefusesForItsSamplesIsRefusedSayingWhy)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    write ("d loud.wav", testing::makeWavOf ({ 0.5, 3.0e38, -3.0e38 }, 1, 48000));
+    write ("e nan.wav", testing::makeWavOf ({ 0.5, std::nan (""), 0.25 }, 1, 48000));
+    write ("f inf.wav", testing::makeWavOf ({ inf, -inf }, 1, 48000));
+    const juce::String beyond ("Unrecognised *.wav format: the file holds samples far beyond full scale. "
+                               "Please use another file.");
+    const juce::String notFinite ("Unrecognised *.wav format: the file holds samples that are not finite numbers. "
+                                  "Please use another file.");
+
+    menu().setCurrentIrFile (hallC.getFullPathName());
+    menu().onTextChange();
+    tick();
+    ASSERT_EQ (playing(), hallC.getFullPathName());
+
+    for (const auto* expected : { &beyond, &notFinite, &notFinite })
+    {
+        click (panel::row::irIncButton);
+        ASSERT_TRUE (alert().isCurrentlyModal()) << "the refusal is shown";
+        EXPECT_EQ (alert().getMessage(), *expected);
+        EXPECT_EQ (playing(), hallC.getFullPathName());
+        expectBoxShows (hallC);
+        tick (2);
+        expectBoxShows (hallC);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto saved = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (saved, nullptr);
+        EXPECT_TRUE (saved->toString().contains ("c hall.wav"));
+        alert().hide();
+    }
+    click (panel::row::irIncButton); // wraps to the first file
+    EXPECT_EQ (playing(), roomA.getFullPathName());
+    expectBoxShows (roomA);
+
+    // Chosen in the popup.
     menu().showMenu();
-    popup.callback (4); // "d loud.wav"
-    EXPECT_EQ (playing(), loud.getFullPathName());
-    EXPECT_EQ (menu().getText(), "d loud");
-    EXPECT_EQ (boxColour(), grey);
+    popup.callback (5); // "e nan.wav"
+    EXPECT_TRUE (alert().isCurrentlyModal());
+    EXPECT_EQ (alert().getMessage(), notFinite);
+    EXPECT_EQ (playing(), roomA.getFullPathName());
+    expectBoxShows (roomA);
+    alert().hide();
+}
+
+// A state (or the host's text parameter) naming a file that the stage refuses: the
+// panel's next refresh names the file and says why, once no other of its overlays is up,
+// and the box shows that no impulse response is loaded.
+TEST_F (IrBoxTest, AFileRefusedWhenAStateNamesItIsSaidOnThePanel)
+{
+    const auto changing = write ("g changing.wav", testing::makeWavOf ({ 0.9, 0.3 }, 1, 48000));
+    processor.setTextParameter (0, changing.getFullPathName());
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.setTextParameter (0, {});
     tick (2);
-    EXPECT_EQ (boxColour(), grey);
+    write ("g changing.wav", testing::makeWavOf ({ 0.9, std::nan ("") }, 1, 48000));
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    tick (2);
+    ASSERT_TRUE (alert().isCurrentlyModal());
+    EXPECT_EQ (alert().getMessage(), "\"g changing.wav\"\nUnrecognised *.wav format: the file holds samples that "
+                                     "are not finite numbers. Please use another file.");
+    EXPECT_EQ (playing(), juce::String());
+    EXPECT_EQ (menu().getText(), BrevinIrMenu::placeholderText);
+    alert().hide();
+    tick (2);
+    EXPECT_FALSE (alert().isVisible()) << "said once";
+
+    // While the browser is open the message waits for it.
+    editor->openIrBrowser();
+    auto& browser = child<BrevinIrBrowser> (panel::row::irBrowser);
+    ASSERT_TRUE (browser.isCurrentlyModal());
+    processor.setTextParameter (0, brokenB.getFullPathName()); // the host
+    tick (2);
+    EXPECT_FALSE (alert().isVisible());
+    EXPECT_TRUE (browser.isCurrentlyModal());
+    browser.cancelClicked();
+    tick();
+    ASSERT_TRUE (alert().isCurrentlyModal());
+    EXPECT_EQ (alert().getMessage(), "\"b broken.wav\"\nUnrecognised *.wav format. Please use another file.");
 }
 
 } // namespace lurio::test

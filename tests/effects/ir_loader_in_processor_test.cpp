@@ -316,3 +316,148 @@ TEST (IrLoaderInProcessor, APathNamingAFifoNeverHoldsTheRestoreAndSoundsAsAMissi
     EXPECT_GT (rms (heard[0]), 0.01);
     EXPECT_EQ (heard, play (none, input));
 }
+
+namespace
+{
+// WAV files the stage refuses for their samples (their headers are good).
+struct RefusedFile
+{
+    const char* what;
+    std::vector<double> samples;
+};
+
+const RefusedFile refusedFiles[] = {
+    { "float samples of 3e38", { 0.5, 3.0e38, -3.0e38, 0.25 } },
+    { "a NaN sample", { 0.5, std::numeric_limits<double>::quiet_NaN(), 0.25 } },
+    { "infinite samples", { 0.5, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() } },
+};
+
+void prepareIsolated (TornavelLurioAudioProcessor& p)
+{
+    p.setPlayConfigDetails (2, 2, 48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    isolateTheImpulseResponseStage (p);
+}
+
+juce::String savedIrPath (TornavelLurioAudioProcessor& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    const auto document = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return document != nullptr ? document->toString() : juce::String();
+}
+} // namespace
+
+// A file whose header passes but whose samples the stage refuses, offered while another
+// file plays (the panel's choice, or the host's text parameter): the file that played
+// plays on, unchanged, and stays the path of the processor and of its saved state.
+TEST (IrLoaderInProcessor, AFileRefusedForItsSamplesLeavesTheFileThatPlayed)
+{
+    TempFolder folder;
+    const auto good = juce::String::fromUTF8 (folder.write ("room.wav", makeWavOf (decaying (1500, 0.8, 6), 1, 48000)).c_str());
+    const auto input = notes (24000);
+
+    TornavelLurioAudioProcessor none;
+    prepareIsolated (none);
+    const auto withoutIr = play (none, input);
+
+    for (const auto& f : refusedFiles)
+    {
+        const auto bad = juce::String::fromUTF8 (folder.write (std::string (f.what) + ".wav", makeWavOf (f.samples, 1, 48000)).c_str());
+        for (const bool byHost : { false, true })
+        {
+            SCOPED_TRACE (juce::String (f.what) + (byHost ? ", the host's text parameter" : ", the panel's choice"));
+            TornavelLurioAudioProcessor offered, playsOn;
+            for (auto* p : { &offered, &playsOn })
+            {
+                prepareIsolated (*p);
+                p->setIrFilePath (good);
+                play (*p, input);
+            }
+
+            if (byHost)
+                offered.setTextParameter (0, bad);
+            else
+                offered.setIrFilePath (bad);
+
+            const auto heard = play (offered, input);
+            EXPECT_EQ (heard, play (playsOn, input)) << "the file that played must play on";
+            EXPECT_NE (heard, withoutIr);
+            EXPECT_EQ (offered.getTextParameter (0), good);
+            EXPECT_EQ (offered.getIrFilePath(), good);
+            const auto saved = savedIrPath (offered);
+            EXPECT_TRUE (saved.contains (good));
+            EXPECT_FALSE (saved.contains (bad)) << "the saved state names the refused file";
+        }
+    }
+}
+
+// A state, a preset or a program naming a file that the stage now refuses (it was
+// good when it was saved): everything else loads, the path is dropped, the chain
+// sounds as with no impulse response, and the state saved again names no file.
+TEST (IrLoaderInProcessor, AStatePresetOrProgramNamingARefusedFileLoadsWithoutIt)
+{
+    TempFolder folder;
+    const std::string path = folder.write ("room.wav", makeWavOf (decaying (1500, 0.8, 7), 1, 48000));
+    const auto pathText = juce::String::fromUTF8 (path.c_str());
+    const auto presetFile = juce::File (juce::String::fromUTF8 ((folder.path() / "with room.blp").string().c_str()));
+    const auto presetWithout = presetFile.getSiblingFile ("without.blp");
+
+    juce::MemoryBlock withFile, withoutFile;
+    {
+        TornavelLurioAudioProcessor saved;
+        prepareIsolated (saved);
+        saved.parameter (param::ampGain).setValueNotifyingHost (0.33333f);
+        saved.setIrFilePath (pathText);
+        saved.getStateInformation (withFile);
+        ASSERT_TRUE (saved.createPatchXml (true)->writeTo (presetFile));
+        saved.setIrFilePath ({});
+        saved.getStateInformation (withoutFile);
+        ASSERT_TRUE (saved.createPatchXml (true)->writeTo (presetWithout));
+    }
+    const auto input = notes (24000);
+
+    for (const auto& f : refusedFiles)
+    {
+        folder.write ("room.wav", makeWavOf (f.samples, 1, 48000));
+        for (const auto* way : { "state restored before prepareToPlay", "state restored while prepared", "preset",
+                                 "program change" })
+        {
+            SCOPED_TRACE (juce::String (f.what) + ", " + way);
+            const juce::String w (way);
+            TornavelLurioAudioProcessor loaded, none;
+            if (w.startsWith ("state"))
+            {
+                restoreAndPrepare (loaded, withFile, w.contains ("before"), 2);
+                restoreAndPrepare (none, withoutFile, w.contains ("before"), 2);
+                EXPECT_EQ (loaded.parameter (param::ampGain).getValue(), 0.33333f) << "the rest is restored";
+            }
+            else
+            {
+                for (auto* p : { &loaded, &none })
+                    prepareIsolated (*p);
+                if (w == "preset")
+                {
+                    EXPECT_EQ (loaded.loadPresetFile (presetFile.getFullPathName()), TornavelLurioAudioProcessor::presetLoaded);
+                    none.loadPresetFile (presetWithout.getFullPathName());
+                }
+                else
+                {
+                    // Program 2's channel names the file (stored while it was good).
+                    loaded.getProgram (2).channel[0].texts[0] = pathText;
+                    loaded.setCurrentProgram (2);
+                    none.setCurrentProgram (2);
+                    for (auto* p : { &loaded, &none })
+                        isolateTheImpulseResponseStage (*p);
+                }
+            }
+
+            EXPECT_EQ (loaded.getTextParameter (0), juce::String());
+            EXPECT_EQ (loaded.getIrFilePath(), juce::String());
+            EXPECT_FALSE (savedIrPath (loaded).contains (pathText)) << "the state saved again names the refused file";
+            const auto heard = play (loaded, input);
+            EXPECT_GT (rms (heard[0]), 0.01);
+            EXPECT_EQ (heard, play (none, input));
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -263,12 +264,24 @@ struct UnusableCase
     WavResult read;
 };
 
-std::vector<UnusableCase> unusableCases (const TempFolder& folder)
+// Files that are not there to be read: passed over, their path kept.
+std::vector<UnusableCase> passedOverCases (const TempFolder& folder)
 {
     return {
         { "a missing file", (folder.path() / "missing.wav").string(), IrLoadResult::unreadableFile, WavResult::cannotOpen },
         { "a folder of another machine", "/no/such/folder/room.wav", IrLoadResult::unreadableFile, WavResult::cannotOpen },
         { "a folder", folder.path().string(), IrLoadResult::unreadableFile, WavResult::notRegularFile },
+    };
+}
+
+// Files refused for what they are or hold: never named.
+std::vector<UnusableCase> refusedCases (const TempFolder& folder)
+{
+    const auto floats = [&] (const char* name, std::vector<double> samples) {
+        return folder.write (name, makeWavOf (samples, 1, 48000));
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    return {
         { "not a WAV file", folder.write ("text.wav", Bytes { 'h', 'e', 'l', 'l', 'o' }), IrLoadResult::unreadableFile,
           WavResult::notRiffWave },
         { "an 8-bit file", folder.write ("8bit.wav", [] {
@@ -278,79 +291,186 @@ std::vector<UnusableCase> unusableCases (const TempFolder& folder)
              return makeWav (s);
          }()),
           IrLoadResult::unreadableFile, WavResult::unsupportedBitDepth },
-        { "samples far beyond full scale", folder.write ("huge.wav", makeWavOf ({ 1.0e7, 0.5 }, 1, 48000)), IrLoadResult::samplesOutOfRange, WavResult::ok },
+        { "samples far beyond full scale", floats ("huge.wav", { 1.0e7, 0.5 }), IrLoadResult::samplesOutOfRange, WavResult::ok },
+        { "float samples of 3e38", floats ("3e38.wav", { 3.0e38, -3.0e38 }), IrLoadResult::samplesOutOfRange, WavResult::ok },
+        { "a NaN sample", floats ("nan.wav", { 0.5, std::nan ("") }), IrLoadResult::samplesNotFinite, WavResult::ok },
+        { "infinite samples", floats ("inf.wav", { inf, -inf }), IrLoadResult::samplesNotFinite, WavResult::ok },
+        { "a path too long for the store", "/" + std::string ((size_t) NewAmpIRLoader::maxPathBytes, 'p') + ".wav",
+          IrLoadResult::pathTooLong, WavResult::ok },
     };
 }
+
+// A second loader beside the tested one, given what the tested one should end up as:
+// both are fed the same input and must give the same output.
+struct Reference
+{
+    Reference (float rate, int blockSize, const std::string& path)
+    {
+        loader.setSampleRate (rate);
+        loader.setBlockSize (blockSize, true);
+        loader.prepare();
+        loader.setTextParameter (0, utf8 (path));
+        loader.applyAllParameters();
+    }
+
+    void commitPath (const std::string& path)
+    {
+        loader.setTextParameter (0, utf8 (path));
+        loader.commitTextParameter (0);
+    }
+
+    NewAmpIRLoader loader;
+};
+
+double rmsOf (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float v : x)
+        sum += (double) v * v;
+    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
+}
+
+// Runs two loaders on the same input, block after block.
+struct SideBySide
+{
+    NewAmpIRLoader& tested;
+    NewAmpIRLoader& reference;
+    int blockSize;
+    size_t position = 0;
+    std::vector<float> l, r, l2, r2;
+
+    // True when every block came out the same from both.
+    bool run (int blocks)
+    {
+        bool same = true;
+        for (int b = 0; b < blocks; ++b, position += (size_t) blockSize)
+        {
+            l.resize ((size_t) blockSize);
+            r.resize ((size_t) blockSize);
+            fillInput (l, r, position);
+            l2 = l, r2 = r;
+            tested.processStereo (l.data(), r.data(), blockSize);
+            reference.processStereo (l2.data(), r2.data(), blockSize);
+            same = same && l == l2 && r == r2;
+        }
+        return same;
+    }
+};
 } // namespace
 
-// A file that cannot be used while one plays: the old response fades out exactly as
+// A file that is not there while one plays: the old response fades out exactly as
 // when the path is cleared (the unload button), then the block passes untouched. The
 // path stays as set and the channel count of the last good load is kept.
-TEST_F (LoaderTest, AnUnusableFileFadesOutLikeClearingThePathThenPasses)
+TEST_F (LoaderTest, AFileNotThereFadesOutLikeClearingThePathThenPasses)
 {
     const std::string good = file (interleave (decaying (500, 0.9, 4), decaying (500, 0.8, 5)), 2, 48000);
-    for (const auto& c : unusableCases (folder))
+    for (const auto& c : passedOverCases (folder))
     {
         SCOPED_TRACE (c.what);
         prepare (48000.0f, good);
-        NewAmpIRLoader cleared; // the same, for the unload button
-        cleared.setSampleRate (48000.0f);
-        cleared.setBlockSize (blockSize, true);
-        cleared.prepare();
-        cleared.setTextParameter (0, utf8 (good));
-        cleared.applyAllParameters();
+        Reference cleared (48000.0f, blockSize, good); // the same, for the unload button
         ASSERT_EQ (loader.getNumIrChannels(), 2);
         EXPECT_FALSE (loader.isFileRefused());
+        SideBySide both { loader, cleared.loader, blockSize };
+        both.run (4);
 
-        std::vector<float> l ((size_t) blockSize), r ((size_t) blockSize), l2, r2;
-        size_t position = 0;
-        const auto runBoth = [&] (int blocks) {
-            bool same = true;
-            for (int b = 0; b < blocks; ++b, position += l.size())
-            {
-                fillInput (l, r, position);
-                l2 = l, r2 = r;
-                loader.processStereo (l.data(), r.data(), blockSize);
-                cleared.processStereo (l2.data(), r2.data(), blockSize);
-                same = same && l == l2 && r == r2;
-            }
-            return same;
-        };
-        runBoth (4);
-
+        const auto refusals = loader.getRefusalCount();
         commitPath (c.path);
-        cleared.setTextParameter (0, {});
-        cleared.commitTextParameter (0);
+        cleared.commitPath ({});
         EXPECT_EQ (loader.getLastLoadResult(), c.result);
         EXPECT_EQ (loader.getLastReadResult(), c.read);
         EXPECT_TRUE (loader.isFileRefused());
+        EXPECT_EQ (loader.getRefusalCount(), refusals) << "passed over, not refused";
         EXPECT_FALSE (loader.getFade().isSwitchOn());
         EXPECT_EQ (loader.getTextParameter (0), utf8 (c.path));
         EXPECT_EQ (loader.getNumIrChannels(), 2);
 
-        EXPECT_TRUE (runBoth (12)) << "the fade differs from the unload button's";
+        EXPECT_TRUE (both.run (12)) << "the fade differs from the unload button's";
         EXPECT_EQ (loader.getFade().getState(), BypassState::Off);
         std::vector<float> expectedL ((size_t) blockSize), expectedR ((size_t) blockSize);
-        fillInput (expectedL, expectedR, position);
-        runBoth (1);
-        EXPECT_EQ (l, expectedL);
-        EXPECT_EQ (r, expectedR);
+        fillInput (expectedL, expectedR, both.position);
+        both.run (1);
+        EXPECT_EQ (both.l, expectedL);
+        EXPECT_EQ (both.r, expectedR);
+    }
+}
+
+// A new path naming a file refused for what it holds, while another file plays: as if
+// it had never been set. The path, the response, the switch and the channel count stay
+// those of the file that played; the refusal is recorded for the owner to report.
+TEST_F (LoaderTest, ARefusedFileLeavesThePathAndTheSoundThatPlayed)
+{
+    const std::string good = file (interleave (decaying (500, 0.9, 14), decaying (500, 0.8, 15)), 2, 48000);
+    for (const auto& c : refusedCases (folder))
+    {
+        SCOPED_TRACE (c.what);
+        prepare (48000.0f, good);
+        Reference playsOn (48000.0f, blockSize, good);
+        SideBySide both { loader, playsOn.loader, blockSize };
+        both.run (3);
+
+        const auto refusals = loader.getRefusalCount();
+        commitPath (c.path);
+        EXPECT_EQ (loader.getLastLoadResult(), c.result);
+        EXPECT_EQ (loader.getRefusalCount(), refusals + 1);
+        const auto refusal = loader.getLastRefusal();
+        EXPECT_EQ (refusal.path, utf8 (c.path));
+        EXPECT_EQ (refusal.result, c.result);
+        EXPECT_EQ (refusal.readResult, c.read);
+
+        EXPECT_EQ (loader.getTextParameter (0), utf8 (good));
+        EXPECT_FALSE (loader.isFileRefused());
+        EXPECT_TRUE (loader.getFade().isSwitchOn());
+        EXPECT_EQ (loader.getNumIrChannels(), 2);
+        EXPECT_TRUE (both.run (12)) << "the file that played must play on, unchanged";
+        EXPECT_EQ (loader.getFade().getState(), BypassState::On);
+        EXPECT_GT (rmsOf (both.l), 0.0);
+
+        // Committed again, the path that played is the same path: no load is refused.
+        loader.commitTextParameter (0);
+        EXPECT_EQ (loader.getRefusalCount(), refusals + 1);
+        EXPECT_TRUE (both.run (2));
+    }
+
+    // With no path before, the stage stays off; with a missing file before, that path
+    // stays, passed over as before.
+    const std::string missing = (folder.path() / "gone.wav").string();
+    const std::string nan = refusedCases (folder)[4].path;
+    for (const std::string& before : { std::string(), missing })
+    {
+        SCOPED_TRACE ("before: " + before);
+        prepare (48000.0f, before);
+        const bool passedOver = loader.isFileRefused();
+        commitPath (nan);
+        EXPECT_EQ (loader.getTextParameter (0), utf8 (before));
+        EXPECT_EQ (loader.isFileRefused(), passedOver);
+        EXPECT_FALSE (loader.getFade().isSwitchOn());
+        const std::vector<float> x (700, 0.25f);
+        EXPECT_EQ (runMono (x), x);
     }
 }
 
 // A stored state (applyAllParameters) naming a file that cannot be used sounds as if
-// no file were set, from the first sample; the file coming back is heard as soon as
-// the path is committed again.
+// no file were set, from the first sample. A file not there keeps its path, and is
+// heard as soon as the path is committed again once it is back; a refused file's path
+// is dropped.
 TEST_F (LoaderTest, AStateNamingAnUnusableFilePassesTheSignalFromTheStart)
 {
-    for (const auto& c : unusableCases (folder))
+    auto cases = passedOverCases (folder);
+    const auto refused = refusedCases (folder);
+    cases.insert (cases.end(), refused.begin(), refused.end());
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        const bool isRefused = isFileRefusal (c.result, c.read);
         prepare (48000.0f, file ({ 1.0 }, 1, 48000));
         runMono (std::vector<float> (300, 0.25f));
+        const auto refusals = loader.getRefusalCount();
         applyAll (c.path, false);
         EXPECT_EQ (loader.getLastLoadResult(), c.result);
-        EXPECT_TRUE (loader.isFileRefused());
+        EXPECT_EQ (loader.isFileRefused(), ! isRefused);
+        EXPECT_EQ (loader.getTextParameter (0), isRefused ? juce::String() : utf8 (c.path));
+        EXPECT_EQ (loader.getRefusalCount(), refusals + (isRefused ? 1 : 0));
         const std::vector<float> x (1000, 0.25f);
         EXPECT_EQ (runMono (x), x);
         EXPECT_EQ (loader.getFade().getState(), BypassState::Off);
@@ -373,9 +493,46 @@ TEST_F (LoaderTest, AStateNamingAnUnusableFilePassesTheSignalFromTheStart)
     EXPECT_NEAR (y[4000], -0.2f, 1.0e-6f);
     EXPECT_EQ (loader.getFade().getState(), BypassState::On);
 
-    // Clearing the path: nothing refused any more.
+    // Clearing the path: nothing passed over any more.
+    applyAll ((folder.path() / "gone again.wav").string(), false);
+    EXPECT_TRUE (loader.isFileRefused());
     commitPath ("");
     EXPECT_FALSE (loader.isFileRefused());
+}
+
+// The file of a path that plays becomes one that is refused (replaced on disk), and the
+// path is loaded again: by a commit of the same path, or of "autoResampleOn". The path
+// is dropped and the old response fades out as when the path is cleared.
+TEST_F (LoaderTest, APathLoadedAgainWhoseFileIsNowRefusedIsDropped)
+{
+    for (const bool byAutoResample : { false, true })
+    {
+        SCOPED_TRACE (byAutoResample ? "autoResampleOn committed" : "the same path committed");
+        const std::string path = folder.write ("changing.wav", makeWavOf (decaying (400, 0.9, 16), 1, 48000));
+        prepare (48000.0f, path);
+        Reference cleared (48000.0f, blockSize, path);
+        SideBySide both { loader, cleared.loader, blockSize };
+        both.run (2);
+
+        folder.write ("changing.wav", makeWavOf ({ 0.5, std::nan (""), 0.25 }, 1, 48000));
+        const auto refusals = loader.getRefusalCount();
+        if (byAutoResample)
+        {
+            loader.setParameter (0, 1.0f);
+            loader.commitParameter (0);
+        }
+        else
+        {
+            commitPath (path);
+        }
+        cleared.commitPath ({});
+        EXPECT_EQ (loader.getRefusalCount(), refusals + 1);
+        EXPECT_EQ (loader.getLastRefusal().result, IrLoadResult::samplesNotFinite);
+        EXPECT_EQ (loader.getTextParameter (0), juce::String());
+        EXPECT_FALSE (loader.isFileRefused());
+        EXPECT_TRUE (both.run (12)) << "fades out as the unload button does";
+        EXPECT_EQ (loader.getFade().getState(), BypassState::Off);
+    }
 }
 
 TEST_F (LoaderTest, AFileIsLoadedAgainResampledForANewRate)
@@ -442,9 +599,10 @@ TEST_F (LoaderTest, APathTooLongForTheStoreIsRefusedNeverCut)
 
     commitPath (exact + ".wav");
     EXPECT_EQ (loader.getLastLoadResult(), IrLoadResult::pathTooLong);
-    EXPECT_TRUE (loader.isFileRefused());
-    EXPECT_FALSE (loader.getFade().isSwitchOn()) << "passed over like a missing file";
-    EXPECT_EQ (runMono (std::vector<float> (4096, 1.0f)).back(), 1.0f);
+    EXPECT_EQ (loader.getLastRefusal().path, utf8 (exact + ".wav"));
+    EXPECT_EQ (loader.getTextParameter (0), utf8 (exact)) << "the file that played stays";
+    EXPECT_TRUE (loader.getFade().isSwitchOn());
+    EXPECT_NEAR (runMono (std::vector<float> (4096, 1.0f)).back(), 0.2f, 1.0e-6f);
 
     // Multi-byte characters count as their UTF-8 bytes: 130 two-byte letters fit,
     // 131 do not.
@@ -455,6 +613,7 @@ TEST_F (LoaderTest, APathTooLongForTheStoreIsRefusedNeverCut)
     EXPECT_EQ (loader.getTextParameter (0), fits);
     commitPath (tooLong.toStdString());
     EXPECT_EQ (loader.getLastLoadResult(), IrLoadResult::pathTooLong);
+    EXPECT_EQ (loader.getTextParameter (0), fits);
 }
 
 TEST_F (LoaderTest, NonAsciiPathsReachTheFile)

@@ -17,6 +17,13 @@ juce::String presetNotLoaded (const juce::String& presetName)
     return juce::String ("\"") + presetName + "\"\nThe preset couldn't be loaded.";
 }
 
+juce::String irNotLoaded (const juce::String& path, const juce::String& refusal)
+{
+    // The file's name alone (a path from another system may use either separator).
+    const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    return juce::String ("\"") + name + "\"\n" + refusal;
+}
+
 juce::String manualMissing (const juce::String& manualPath)
 {
     return "User manual on: \"" + manualPath + "\" is not available.";

@@ -26,6 +26,10 @@ juce::String presetNotLoaded (const juce::String& presetName);
 inline constexpr const char* irPathTooLong = "The Impulse Response file path is too long, it cannot be loaded.";
 inline constexpr const char* unrecognisedWav = "Unrecognised *.wav format. Please use another file.";
 
+// An impulse-response file that a state, a preset, a program or the host named, and
+// that was not loaded: its name, then why (`refusal`).
+juce::String irNotLoaded (const juce::String& path, const juce::String& refusal);
+
 // The user manual is not installed where it should be.
 juce::String manualMissing (const juce::String& manualPath);
 

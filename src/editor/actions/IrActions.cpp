@@ -1,10 +1,11 @@
 // The impulse response: chosen in the menu, stepped, removed, or chosen in the
-// browser; and the about box.
+// browser; a file the stage refused when a state, preset, program or the host named it.
 
 #include "editor/TornavelLurioAudioProcessorEditor.h"
 
 #include "editor/actions/EditorMessages.h"
 #include "editor/dialogs/BrevinIrBrowser.h"
+#include "editor/dialogs/IrRefusalMessages.h"
 #include "editor/menus/BrevinIrMenu.h"
 #include "editor/panel/PanelRows.h"
 #include "processor/PluginProcessor.h"
@@ -24,6 +25,15 @@ void TornavelLurioAudioProcessorEditor::loadIrFromMenu()
         refusal = messages::unrecognisedWav;
     else if (! isSupportedWavFile (path))
         refusal = panel.get<BrevinIrBrowser> (panel::row::irBrowser).getRefusalMessage();
+    // The stage reads the samples too, and may refuse what the header check let through
+    // (it then tells the panel that its path is the one of before).
+    bool offered = false;
+    if (refusal.isEmpty())
+    {
+        offered = true;
+        if (! audioProcessor.setIrFilePath (path))
+            refusal = dialogmessages::irRefused (audioProcessor.irLoader.getLastRefusal(), messages::irPathTooLong);
+    }
 
     if (refusal.isNotEmpty())
     {
@@ -32,10 +42,12 @@ void TornavelLurioAudioProcessorEditor::loadIrFromMenu()
         showAlert (refusal, messages::okOnly, messages::warningStyle);
         menu.showPlayingAfterRefusal (audioProcessor.getTextParameter (0));
         showIrLoadState();
+        // The menu shows what plays, and remembers the refused file for the next step.
+        if (offered)
+            suppressIrRefresh = true;
         return;
     }
 
-    audioProcessor.setTextParameter (0, path);
     menu.setCurrentIrFile (path);
     showIrLoadState();
     suppressIrRefresh = true; // the menu shows it already
@@ -69,6 +81,22 @@ void TornavelLurioAudioProcessorEditor::unloadIr()
 void TornavelLurioAudioProcessorEditor::showIrLoadState()
 {
     getIrMenu().setShownFileUnusable (audioProcessor.irLoader.isFileRefused());
+}
+
+void TornavelLurioAudioProcessorEditor::showIrRefusal()
+{
+    auto& refused = audioProcessor.guiFlags().irFileRefused;
+    if (! refused.load (std::memory_order_relaxed))
+        return;
+    // Not over another of the panel's overlays: the message waits until it has closed.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && isParentOf (modal))
+        return;
+    GuiFlags::take (refused);
+
+    // Named, as the panel did not choose it: a state, a preset, a program or the host.
+    const auto refusal = audioProcessor.irLoader.getLastRefusal();
+    showAlert (messages::irNotLoaded (refusal.path, dialogmessages::irRefused (refusal, messages::irPathTooLong)),
+               messages::okOnly, messages::warningStyle);
 }
 
 } // namespace lurio

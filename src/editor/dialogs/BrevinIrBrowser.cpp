@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/DialogLayout.h"
 #include "editor/dialogs/DialogMessages.h"
+#include "editor/dialogs/IrRefusalMessages.h"
 #include "editor/files/EditorFolders.h"
 #include "editor/menus/BrevinIrMenu.h"
 #include "processor/PluginProcessor.h"
@@ -59,16 +60,7 @@ bool BrevinIrBrowser::isSupportedWavFile (const juce::String& path)
 
 juce::String BrevinIrBrowser::getRefusalMessage() const
 {
-    switch (reader.getLastResult())
-    {
-        // What the reader did not understand of the extensible format, in its words.
-        case WavResult::badExtensibleFormat:
-        case WavResult::unsupportedSubFormat:
-        case WavResult::badValidBits:
-            return dialogmessages::irUnrecognisedBecause (juce::String (reader.explainLastResult()));
-        default:
-            return dialogmessages::irUnrecognised;
-    }
+    return dialogmessages::irUnrecognisedFor (reader.getLastResult(), juce::String (reader.explainLastResult()));
 }
 
 void BrevinIrBrowser::loadIr()
@@ -97,7 +89,15 @@ void BrevinIrBrowser::loadIr()
         return;
     }
 
-    processor->setIrFilePath (path);
+    // The stage reads the samples too: a file it refuses is refused here alike, and the
+    // file that played plays on.
+    if (! processor->setIrFilePath (path))
+    {
+        alert_.setMessage (dialogmessages::irRefused (processor->irLoader.getLastRefusal(), dialogmessages::irPathTooLong));
+        alert_.show (1, 1);
+        return;
+    }
+
     irMenu->setCurrentIrFile (path);
     irMenu->setShownFileUnusable (processor->irLoader.isFileRefused());
     if (loadedFlag != nullptr)

@@ -2,8 +2,9 @@
 
 // The impulse-response chooser: opens one file, checks it and hands it to the
 // processor and the impulse-response menu. Refusals each have their own message: a
-// path of 260 characters or more, and a file whose WAV header the reader refuses
-// (naming what it did not understand of the extensible format). A
+// path of 260 characters or more, a file whose WAV header the reader refuses (naming
+// what it did not understand of the extensible format), and a file the stage refuses
+// when it reads it (its samples or its path's bytes; the file that played plays on). A
 // missing file or one whose name does not end in "wav" is passed over silently. After a
 // refusal the chooser stays open for another choice.
 

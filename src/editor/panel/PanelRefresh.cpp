@@ -28,6 +28,7 @@ void TornavelLurioAudioProcessorEditor::timerCallback()
     panel.get<BrevinImage> (panel::row::inputMeter).setValue (audioProcessor.getInputMeterLevel());
     panel.get<BrevinImage> (panel::row::outputClipLed).setValue (audioProcessor.getOutputClipLevel());
     showIrLoadState();
+    showIrRefusal();
 
     // Taken before the refresh: a change arriving meanwhile raises it again for the
     // next tick instead of being lost.

@@ -19,8 +19,27 @@ const char* describeIrLoadResult (IrLoadResult result) noexcept
         case IrLoadResult::badSampleRate: return "the sample rate cannot be converted";
         case IrLoadResult::samplesOutOfRange: return "the file holds samples far beyond full scale";
         case IrLoadResult::outOfMemory: return "not enough memory";
+        case IrLoadResult::samplesNotFinite: return "the file holds samples that are not finite numbers";
     }
     return "unknown";
+}
+
+bool isFileRefusal (IrLoadResult result, WavResult readResult) noexcept
+{
+    switch (result)
+    {
+        case IrLoadResult::loaded:
+        case IrLoadResult::noPath:
+        case IrLoadResult::outOfMemory: return false;
+        case IrLoadResult::unreadableFile:
+            return ! (readResult == WavResult::cannotOpen || readResult == WavResult::notRegularFile
+                      || readResult == WavResult::readError || readResult == WavResult::outOfMemory);
+        case IrLoadResult::pathTooLong:
+        case IrLoadResult::badSampleRate:
+        case IrLoadResult::samplesOutOfRange:
+        case IrLoadResult::samplesNotFinite: return true;
+    }
+    return false;
 }
 
 int findResponsePeak (const float* left, const float* right, int length) noexcept
@@ -139,6 +158,8 @@ IrLoadResult IrFileResponseBuilder::buildFrom (const char* pathUtf8, bool autoRe
         return readResult == WavResult::outOfMemory ? IrLoadResult::outOfMemory : IrLoadResult::unreadableFile;
     }
 
+    if (reader.getNumNonFiniteSamples() > 0)
+        return IrLoadResult::samplesNotFinite;
     const int channels = reader.getNumChannels();
     const int numSamples = reader.getNumSamples();
     const double* samples = reader.getSamples();

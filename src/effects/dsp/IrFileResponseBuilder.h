@@ -13,11 +13,13 @@
 // Every refusal leaves an all-zero response and says why. The file is read only as
 // far as the response can use: the kept length, or with resampling the input frames
 // that length needs. Samples beyond +-1e6 (only a float file can hold them) are
-// refused: a response that large could overflow the convolution's 32-bit sums.
+// refused: a response that large could overflow the convolution's 32-bit sums; so
+// are NaN and infinite samples, which say that the file is damaged.
 //
 // Framework-free; runs on a control thread, never on the audio thread. Not
 // thread-safe: its owner serialises builds.
 
+#include <string>
 #include <vector>
 
 #include "dsp/WavFileReader.h"
@@ -34,9 +36,16 @@ enum class IrLoadResult : int
     badSampleRate,     // resampling asked for with a file or running rate of 0 Hz
     samplesOutOfRange, // a sample beyond +-1e6
     outOfMemory,
+    samplesNotFinite, // a float sample that is NaN or infinite
 };
 
 const char* describeIrLoadResult (IrLoadResult result) noexcept;
+
+// Whether a build refused the file for what it is or holds (its path too long, a format
+// or samples that cannot be used): it can never play as it is. Otherwise the file was
+// passed over for now (missing, not a regular file, a read error, no memory) and may
+// play another time.
+bool isFileRefusal (IrLoadResult result, WavResult readResult) noexcept;
 
 // First index of the largest magnitude over one or two channels (right may be null);
 // 0 for an empty or all-zero response.
@@ -71,8 +80,10 @@ public:
     // Channels of the last successful build (1 or 2); 0 after a refusal.
     int getNumChannels() const noexcept { return numChannels; }
     int getPeakIndex() const noexcept { return peak; }
-    // What the reader said about the file of the last build.
+    // What the reader said about the file of the last build, and the same in its words
+    // (naming what it did not understand where the file says it).
     WavResult getReadResult() const noexcept { return readResult; }
+    std::string explainReadResult() const { return reader.explainLastResult(); }
 
 private:
     IrLoadResult buildFrom (const char* pathUtf8, bool autoResample, float sampleRate, int maxResponseLength);

@@ -15,6 +15,10 @@ namespace
 {
 const juce::String tooLong ("The Impulse Response file path is too long, it won't be loaded.");
 const juce::String unrecognised ("Unrecognised *.wav format. Please use another file.");
+const juce::String beyondFullScale ("Unrecognised *.wav format: the file holds samples far beyond full scale. "
+                                    "Please use another file.");
+const juce::String notFinite ("Unrecognised *.wav format: the file holds samples that are not finite numbers. "
+                              "Please use another file.");
 const juce::String unknownSubFormat ("Unrecognised *.wav format: the extensible format's sub-format "
                                      "{00000002-0000-0010-8000-00AA00389B71} is neither PCM nor IEEE float. "
                                      "Please use another file.");
@@ -25,6 +29,9 @@ protected:
     IrBrowserTest()
     {
         irs = folders.temp.folder ("Documents/IRs");
+        // Prepared, as a playing processor is: the stage loads what it is given.
+        processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
         irMenu.setWildcard ("*.wav");
         panel.place (chooser, { 20, 80, 610, 480 });
         chooser.setParentIsModal (false);
@@ -58,6 +65,8 @@ enum class Content
     eightBitWav,
     extensible24Bit,
     unknownSubFormat,
+    samples3e38,
+    nanSample,
     text,
     none,
     folder
@@ -76,7 +85,8 @@ struct Choice
 
 const Choice choices[] = {
     { "259 characters", 259, 'p', "/x.wav", Content::goodWav, true, nullptr },
-    { "259 characters, more bytes", 259, 0x00e9, "/x.wav", Content::goodWav, true, nullptr },
+    // Within 260 characters, but more bytes than the stage's path holds.
+    { "259 characters, more bytes", 259, 0x00e9, "/x.wav", Content::goodWav, false, &tooLong },
     { "260 characters", 260, 'p', "/x.wav", Content::goodWav, false, &tooLong },
     { "300 characters, missing", 300, 'p', "/x.wav", Content::none, false, &tooLong },
     { "upper-case extension", 0, 0, "/Room.WAV", Content::goodWav, true, nullptr },
@@ -84,6 +94,8 @@ const Choice choices[] = {
     { "not a wav at all", 0, 0, "/Text.wav", Content::text, false, &unrecognised },
     { "24 bits in the extensible format", 0, 0, "/Wide.wav", Content::extensible24Bit, true, nullptr },
     { "an unknown extensible sub-format", 0, 0, "/Adpcm.wav", Content::unknownSubFormat, false, &unknownSubFormat },
+    { "float samples of 3e38", 0, 0, "/Loud.wav", Content::samples3e38, false, &beyondFullScale },
+    { "a NaN sample", 0, 0, "/Nan.wav", Content::nanSample, false, &notFinite },
     { "another extension", 0, 0, "/Good.aif", Content::goodWav, false, nullptr },
     { "missing file", 0, 0, "/Gone.wav", Content::none, false, nullptr },
     { "a folder", 0, 0, "/Folder.wav", Content::folder, false, nullptr },
@@ -112,6 +124,14 @@ juce::File makeChoice (const juce::File& base, const Choice& c)
             file.replaceWithData (bytes.data(), bytes.size());
             break;
         }
+        case Content::samples3e38:
+        case Content::nanSample:
+        {
+            const double odd = c.content == Content::samples3e38 ? 3.0e38 : std::nan ("");
+            const auto bytes = lurio::testing::makeWavOf ({ 0.5, odd, 0.25 }, 1, 48000);
+            file.replaceWithData (bytes.data(), bytes.size());
+            break;
+        }
         case Content::folder: file.createDirectory(); break;
         case Content::none: break;
     }
@@ -121,6 +141,8 @@ juce::File makeChoice (const juce::File& base, const Choice& c)
 
 TEST_F (IrBrowserTest, ChoicesAreLoadedOrRefusedEachWithItsOwnMessage)
 {
+    const auto before = irs.getChildFile ("Before.wav");
+    ASSERT_TRUE (writeWav (before));
     for (const auto& c : choices)
     {
         SCOPED_TRACE (c.name);
@@ -128,11 +150,13 @@ TEST_F (IrBrowserTest, ChoicesAreLoadedOrRefusedEachWithItsOwnMessage)
         if (c.pathLength > 0)
             ASSERT_EQ (c.pathLength, file.getFullPathName().length());
 
-        processor.setIrFilePath ({});
+        processor.setIrFilePath (before.getFullPathName());
         pick (file);
         chooser.okClicked();
 
         EXPECT_EQ (c.loads, loaded (file));
+        if (! c.loads)
+            EXPECT_TRUE (loaded (before)) << "the file that played stays";
         EXPECT_EQ (! c.loads, chooser.isVisible()); // a refusal leaves the chooser open
         EXPECT_EQ (c.message != nullptr, chooser.getMessageBox().isVisible());
         if (c.message != nullptr)

@@ -307,6 +307,14 @@ TEST_F (IrFileBuild, RefusalsLeaveSilenceAndSayWhy)
           IrLoadResult::badSampleRate, WavResult::ok },
         { "samples far beyond full scale", write (huge, 1, 44100), false, 44100.0f, IrLoadResult::samplesOutOfRange,
           WavResult::ok },
+        { "float samples of 3e38", write ({ 0.5, 3.0e38, -3.0e38 }, 1, 44100), false, 44100.0f,
+          IrLoadResult::samplesOutOfRange, WavResult::ok },
+        { "a NaN sample", write ({ 0.5, std::numeric_limits<double>::quiet_NaN(), 0.25 }, 1, 44100), false, 44100.0f,
+          IrLoadResult::samplesNotFinite, WavResult::ok },
+        { "an infinite sample", write ({ 0.5, 0.25, std::numeric_limits<double>::infinity() }, 1, 44100), false,
+          44100.0f, IrLoadResult::samplesNotFinite, WavResult::ok },
+        { "only minus infinity, resampled", write ({ -std::numeric_limits<double>::infinity() }, 1, 48000), true,
+          44100.0f, IrLoadResult::samplesNotFinite, WavResult::ok },
     };
     for (const auto& c : cases)
     {
@@ -325,13 +333,43 @@ TEST_F (IrFileBuild, RefusalsLeaveSilenceAndSayWhy)
     EXPECT_EQ (builder.build (nullptr, false, 44100.0f, 4096), IrLoadResult::noPath);
 }
 
-TEST_F (IrFileBuild, ZeroHertzFilesPlayWithoutResamplingAndNonFiniteSamplesAreSilent)
+TEST_F (IrFileBuild, ZeroHertzFilesPlayWithoutResampling)
 {
-    std::vector<double> x = { 0.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                              0.25 };
+    std::vector<double> x = { 0.5, -0.125, 0.0625, 0.25 };
     ASSERT_EQ (builder.build (write (x, 1, 0).c_str(), false, 44100.0f, 4096), IrLoadResult::loaded);
     EXPECT_EQ (builder.getLength(), 4);
-    EXPECT_EQ (builder.getLeft()[1], 0.0f);
-    EXPECT_EQ (builder.getLeft()[2], 0.0f);
     EXPECT_EQ (builder.getLeft()[0], 0.5f);
+}
+
+// What a refusal means for a file: refused for what it is or holds (it never plays as
+// it is), or passed over for now (it may be there, readable, another time).
+TEST (IrLoadResults, TheFileIsRefusedForWhatItHoldsNotForBeingAbsent)
+{
+    struct Case
+    {
+        IrLoadResult result;
+        WavResult read;
+        bool refused;
+    };
+    const Case cases[] = {
+        { IrLoadResult::loaded, WavResult::ok, false },
+        { IrLoadResult::noPath, WavResult::ok, false },
+        { IrLoadResult::unreadableFile, WavResult::cannotOpen, false },
+        { IrLoadResult::unreadableFile, WavResult::notRegularFile, false },
+        { IrLoadResult::unreadableFile, WavResult::readError, false },
+        { IrLoadResult::unreadableFile, WavResult::outOfMemory, false },
+        { IrLoadResult::outOfMemory, WavResult::ok, false },
+        { IrLoadResult::pathTooLong, WavResult::ok, true },
+        { IrLoadResult::unreadableFile, WavResult::emptyFile, true },
+        { IrLoadResult::unreadableFile, WavResult::notRiffWave, true },
+        { IrLoadResult::unreadableFile, WavResult::unsupportedBitDepth, true },
+        { IrLoadResult::unreadableFile, WavResult::unsupportedSubFormat, true },
+        { IrLoadResult::unreadableFile, WavResult::truncatedData, true },
+        { IrLoadResult::badSampleRate, WavResult::ok, true },
+        { IrLoadResult::samplesOutOfRange, WavResult::ok, true },
+        { IrLoadResult::samplesNotFinite, WavResult::ok, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isFileRefusal (c.result, c.read), c.refused)
+            << describeIrLoadResult (c.result) << " / " << describeWavResult (c.read);
 }
