@@ -8,10 +8,13 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "FactoryPresets.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/actions/EditorMessages.h"
+#include "editor/dialogs/DialogMessages.h"
 #include "editor/layout/PanelChildren.h"
 #include "editor/menus/BrevinIrMenu.h"
 
@@ -101,6 +104,32 @@ juce::StringArray dialogButtonWords (const char* dialogName)
     return words;
 }
 
+// The texts the manual quotes (".Q" lines) in a piece of the source, as they are typeset
+// (a straight apostrophe is written "\(aq", as groff would curl a plain one), with where
+// each one starts in that piece.
+std::vector<std::pair<juce::String, int>> quotes (const juce::String& source)
+{
+    std::vector<std::pair<juce::String, int>> found;
+    for (int at = source.indexOf (".Q \""); at >= 0; at = source.indexOf (at + 1, ".Q \""))
+        found.emplace_back (source.substring (at + 4).upToFirstOccurrenceOf ("\"", false, false).replace ("\\(aq", "'"), at);
+    return found;
+}
+
+// A quoted message rather than a name: a sentence, ending as sentences do.
+bool isMessage (const juce::String& quoted)
+{
+    return quoted.containsChar (' ') && (quoted.endsWithChar ('.') || quoted.endsWithChar ('?') || quoted.endsWithChar ('!'));
+}
+
+// Every fixed text the panel and its dialogs show as a message.
+juce::StringArray panelMessages()
+{
+    namespace dm = lurio::dialogmessages;
+    return { lurio::messages::irPathTooLong, lurio::messages::unrecognisedWav, dm::irPathTooLong, dm::irUnrecognised,
+             dm::overwriteQuestion, dm::newFolderPrompt, dm::folderExists, dm::folderNotCreated, dm::presetNotSaved,
+             dm::presetNameTooLong, dm::presetNameUnusable };
+}
+
 // The texts a choice parameter offers.
 juce::StringArray choicesOf (juce::AudioProcessor& processor, const juce::String& name)
 {
@@ -146,7 +175,7 @@ TEST (UserManual, NamesTheMenusAsThePanelShowsThem)
                               "Preference", "Audio Settings",
                               // impulse responses and their messages
                               lurio::BrevinIrMenu::placeholderText, lurio::messages::irPathTooLong,
-                              lurio::messages::unrecognisedWav,
+                              lurio::dialogmessages::irPathTooLong, lurio::messages::unrecognisedWav,
                               // the factory preset folders and where things are installed
                               "Clean", "Crunch", "Lead", "High Gain",
                               "/opt/Brevin/Default Presets/TornavelLurio/Ver.1.0.0",
@@ -228,6 +257,65 @@ TEST (UserManual, NamesTheButtonsAsTheyRead)
             }
         EXPECT_GT (named, 0) << b.section;
     }
+}
+
+// Every message the manual quotes is one the panel shows, word for word.
+TEST (UserManual, QuotesThePanelsMessagesWordForWord)
+{
+    const auto known = panelMessages();
+    int quoted = 0;
+    for (const auto& [title, source] : sourceSections())
+        for (const auto& [text, at] : quotes (source))
+            if (isMessage (text))
+            {
+                ++quoted;
+                EXPECT_TRUE (known.contains (text)) << title << ": \"" << text << "\" is not one of the panel's messages";
+            }
+    EXPECT_GE (quoted, 3);
+}
+
+// The impulse-response messages the manual quotes are those of the way it describes
+// just before them: the browser (its load button) or the box's arrows and menu. The
+// two say a path too long in words of their own.
+TEST (UserManual, QuotesTheImpulseResponseMessagesOfTheWayItDescribes)
+{
+    const auto sections = sourceSections();
+    ASSERT_EQ (sections.count ("Loading impulse responses"), 1u);
+    const auto& source = sections.at ("Loading impulse responses");
+
+    struct Way
+    {
+        const char* name;
+        juce::StringArray words; // how the manual names the way
+        juce::StringArray messages;
+    };
+    const Way ways[] = {
+        { "the browser", { "browser", "load button" },
+          { lurio::dialogmessages::irPathTooLong, lurio::dialogmessages::irUnrecognised } },
+        { "the box", { "arrows" }, { lurio::messages::irPathTooLong, lurio::messages::unrecognisedWav } },
+    };
+
+    std::map<juce::String, int> quotedPerWay;
+    for (const auto& [text, at] : quotes (source))
+    {
+        if (! isMessage (text))
+            continue;
+        // The way named last before the quote.
+        const Way* described = nullptr;
+        int describedAt = -1;
+        for (const auto& way : ways)
+            for (const auto& word : way.words)
+                if (const int named = source.substring (0, at).lastIndexOf (word); named > describedAt)
+                    describedAt = named, described = &way;
+        ASSERT_NE (described, nullptr) << "\"" << text << "\" follows no description of a way to load a file";
+        ++quotedPerWay[described->name];
+        EXPECT_TRUE (described->messages.contains (text))
+            << "\"" << text << "\" is quoted for " << described->name << ", which says "
+            << described->messages.joinIntoString (" / ");
+    }
+    // The path too long is quoted for both ways, each in its own words.
+    for (const auto& way : ways)
+        EXPECT_GE (quotedPerWay[way.name], 1) << way.name;
 }
 
 TEST (UserManual, ListsEveryFactoryPreset)
