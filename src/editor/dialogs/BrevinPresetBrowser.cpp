@@ -53,6 +53,13 @@ BrevinPresetBrowser::BrevinPresetBrowser (const juce::String& name, const juce::
     addChildComponent (alert_);
     alert_.setBounds (dialoglayout::browserOverlay);
     alert_.setParentIsModal (true);
+
+    lastFolderInside = EditorFolders::userPresetFolder();
+    if (auto* box = getFileNameBox())
+    {
+        frameworkReturnAction = box->onReturnKey;
+        box->onReturnKey = [this] { returnPressedInName(); };
+    }
 }
 
 BrevinPresetBrowser::~BrevinPresetBrowser() = default;
@@ -77,6 +84,73 @@ juce::File BrevinPresetBrowser::getSaveTarget() const
     return storedpaths::isInsideFolder (presetFolder, target) ? target : juce::File();
 }
 
+void BrevinPresetBrowser::show()
+{
+    // Opened again after the folder it showed went away: the preset folder.
+    if (auto* browser = getBrowser(); browser != nullptr && ! isPresetFolderOrInside (EditorFolders::userPresetFolder(), browser->getRoot()))
+    {
+        lastFolderInside = EditorFolders::userPresetFolder();
+        browser->setRoot (lastFolderInside);
+    }
+    BrevinFileBrowser::show();
+}
+
+void BrevinPresetBrowser::browserRootChanged (const juce::File& newRoot)
+{
+    auto* browser = getBrowser();
+    if (browser == nullptr || puttingRootBack)
+        return;
+
+    const auto presetFolder = EditorFolders::userPresetFolder();
+    if (isPresetFolderOrInside (presetFolder, newRoot))
+    {
+        lastFolderInside = newRoot;
+    }
+    else
+    {
+        if (! isPresetFolderOrInside (presetFolder, lastFolderInside))
+            lastFolderInside = presetFolder;
+        const juce::ScopedValueSetter<bool> guard (puttingRootBack, true);
+        browser->setRoot (lastFolderInside);
+    }
+
+    updateGoUpButton();
+}
+
+void BrevinPresetBrowser::updateGoUpButton()
+{
+    // Nothing to go up to from the preset folder itself. (The framework enables the
+    // button again whenever it sets a root.)
+    if (auto* browser = getBrowser())
+    {
+        const bool atTheTop = ! storedpaths::isInsideFolder (EditorFolders::userPresetFolder(), browser->getRoot());
+        for (auto* child : browser->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                button->setEnabled (! atTheTop);
+    }
+}
+
+void BrevinPresetBrowser::returnPressedInName()
+{
+    auto* browser = getBrowser();
+    auto* box = getFileNameBox();
+    if (browser == nullptr || box == nullptr)
+        return;
+
+    // Where the framework would go: a folder the name names, or the folder of a name
+    // with a "/" in it.
+    const auto text = box->getText();
+    const auto named = browser->getRoot().getChildFile (text);
+    if ((named.isDirectory() || text.containsChar ('/'))
+        && ! isPresetFolderOrInside (EditorFolders::userPresetFolder(), named.isDirectory() ? named : named.getParentDirectory()))
+    {
+        showFailure (dialogmessages::presetNameUnusable);
+        return;
+    }
+    if (frameworkReturnAction != nullptr)
+        frameworkReturnAction();
+}
+
 void BrevinPresetBrowser::timerCallback()
 {
     auto* browser = getBrowser();
@@ -85,6 +159,8 @@ void BrevinPresetBrowser::timerCallback()
         BrevinFileBrowser::timerCallback();
         return;
     }
+
+    updateGoUpButton();
 
     // A name that cannot be used keeps OK usable, and OK then says why.
     const auto presetFolder = EditorFolders::userPresetFolder();

@@ -10,6 +10,13 @@
 // is reported and the saver stays open; so is a name longer than the file system takes,
 // and, while the folder shown is inside the preset folder, a name that cannot be used
 // (see isRefusedName), for which OK stays usable so that it can say so.
+//
+// The saver never shows a folder outside the preset folder: the Return key in the name
+// field with a name that would lead there ("../..", "/tmp", "~", a link out) says that
+// the name cannot be used, and any other way the framework browser would go there (its
+// path box, a double click on a link, a root set from outside) leaves it in the last
+// folder it showed inside (the preset folder when it shows is no longer there). Its
+// go-up button is off in the preset folder itself.
 
 #include "editor/dialogs/BrevinAlertComponent.h"
 #include "editor/dialogs/BrevinFileBrowser.h"
@@ -30,9 +37,11 @@ public:
                          int newFolderPicture, TornavelLurioAudioProcessor* processor, BrevinPresetMenu* presetMenu);
     ~BrevinPresetBrowser() override;
 
+    void show() override;
     void okClicked() override;
     void cancelClicked() override;
     void timerCallback() override;
+    void browserRootChanged (const juce::File& newRoot) override;
 
     // The preset file a save would write for the browser's current name, or File() when
     // the name is empty, names the shown folder, or leads out of the preset folder.
@@ -50,6 +59,16 @@ public:
 private:
     void save();
     void showFailure (const juce::String& message);
+    // The Return key in the name field: the framework's own action (a save, or a
+    // folder to show), unless it would show a folder outside the preset folder.
+    void returnPressedInName();
+    void updateGoUpButton();
+
+    // The framework browser's own Return action, which returnPressedInName calls.
+    std::function<void()> frameworkReturnAction;
+    // The last folder shown inside the preset folder.
+    juce::File lastFolderInside;
+    bool puttingRootBack = false;
 
     BrevinPresetMenu* presetMenu = nullptr;
     TornavelLurioAudioProcessor* processor = nullptr;

@@ -101,57 +101,167 @@ TEST_F (PresetBrowserTest, SaveNamesAndWhereTheyAreWritten)
     }
 }
 
-TEST_F (PresetBrowserTest, FoldersOutsideThePresetFolderKeepOkAndNewFolderDisabled)
+// The saver never shows a folder outside the preset folder: a root set outside (as the
+// framework's path box sets it) leaves it in the last folder it showed inside; nothing
+// is written outside. New Folder follows the shown folder.
+TEST_F (PresetBrowserTest, ARootSetOutsideThePresetFolderLeavesTheSaverInside)
 {
     const auto outsideTarget = folders.temp.file ("outside/target.blp", "mine");
     folders.temp.folder ("Documents/Brevin/Presets/TornavelLurio2");
     folders.temp.folder ("Documents/Brevin/Presets/TornavelLurioX");
     folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideTarget.getParentDirectory());
     const auto before = allFiles();
+    const auto live = presets.getChildFile ("Live");
 
-    struct Case
-    {
-        juce::File folder;
-        juce::String typed;
+    const juce::File outside[] = {
+        folders.documents,
+        presets.getSiblingFile ("TornavelLurio2"), // a sibling that extends the name
+        presets.getSiblingFile ("TornavelLurioX"),
+        presets.getParentDirectory(),
+        presets.getChildFile ("Out"), // a link out of the folder
+        outsideTarget.getParentDirectory(),
     };
-    const Case cases[] = {
-        { folders.documents, "Mine" },
-        { presets.getSiblingFile ("TornavelLurio2"), "Mine" }, // a sibling that extends the name
-        { presets.getSiblingFile ("TornavelLurioX"), "Mine" },
-        { presets.getParentDirectory(), "Mine" },
-        { presets.getChildFile ("Out"), "Mine" }, // a link out of the folder
-        { folders.documents, "../../Escaped" },
-        { folders.documents, "a:b" },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& folder : outside)
     {
-        SCOPED_TRACE (c.folder.getFullPathName() + " + " + c.typed);
-        type (c.folder, c.typed);
-        EXPECT_FALSE (saver.getOkButton().isEnabled());
-        EXPECT_NEAR (0.5f, saver.getOkButton().getAlpha(), 0.01f);
-        EXPECT_EQ (juce::File(), saver.getSaveTarget());
-        EXPECT_FALSE (saver.isRefusedName());
-
-        saver.okClicked(); // a save request anyway does nothing
-        EXPECT_TRUE (saver.isVisible());
-        EXPECT_FALSE (saver.getOverwriteQuestion().isVisible());
-        EXPECT_FALSE (saver.getFailureBox().isVisible());
+        SCOPED_TRACE (folder.getFullPathName());
+        saver.getBrowser()->setRoot (live);
+        type (folder, "Mine");
+        EXPECT_EQ (saver.getBrowser()->getRoot(), live);
+        EXPECT_EQ (saver.getSaveTarget(), live.getChildFile ("Mine.blp"));
+        EXPECT_TRUE (saver.getOkButton().isEnabled());
     }
     EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
     EXPECT_EQ (juce::String ("mine"), outsideTarget.loadFileAsString());
     EXPECT_EQ (juce::String ("Before"), processor.getCurrentPresetName());
 
-    // New Folder follows the shown folder: off outside, on in the preset folder and below.
-    type (presets.getSiblingFile ("TornavelLurio2"), {});
-    EXPECT_FALSE (saver.getNewFolderButton().isEnabled());
-    EXPECT_NEAR (0.5f, saver.getNewFolderButton().getAlpha(), 0.01f);
-    for (const auto& folder : { presets, presets.getChildFile ("Live") })
+    // New Folder is on in the preset folder and below.
+    for (const auto& folder : { presets, live })
     {
         type (folder, {});
         EXPECT_TRUE (saver.getNewFolderButton().isEnabled());
         EXPECT_NEAR (1.0f, saver.getNewFolderButton().getAlpha(), 0.01f);
         EXPECT_FALSE (saver.getOkButton().isEnabled()); // no name yet
+    }
+}
+
+// The Return key in the name field never takes the saver out of the preset folder
+// ("../..", an absolute path, "~", a link out): it says the name cannot be used, as SAVE
+// does, and the next Save As opens inside with SAVE usable for a name. Sub-folders,
+// links within the folder and names with a folder are taken as the framework takes them.
+TEST_F (PresetBrowserTest, TheReturnKeyNeverLeadsOutOfThePresetFolder)
+{
+    const auto outsideFolder = folders.temp.folder ("outside");
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideFolder);
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Alias", presets.getChildFile ("Live"));
+    const auto live = presets.getChildFile ("Live");
+    const auto before = allFiles();
+
+    const auto pressReturn = [this] (const juce::File& folder, const juce::String& typed) {
+        saver.getBrowser()->setRoot (folder);
+        saver.getFileNameBox()->setText (typed, false);
+        saver.getFileNameBox()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverMessages();
+        saver.timerCallback();
+    };
+
+    struct Escape
+    {
+        juce::File folder;
+        juce::String typed;
+    };
+    const Escape escapes[] = {
+        { presets, "../../Escaped" },
+        { live, "../../Escaped" },
+        { presets, "../.." },
+        { presets, ".." },
+        { presets, "~" },
+        { presets, "~/" },
+        { presets, outsideFolder.getFullPathName() },
+        { presets, outsideFolder.getFullPathName() + "/Mine" },
+        { presets, "Out/" },
+        { presets, "Out/Mine" },
+    };
+    for (const auto& e : escapes)
+    {
+        SCOPED_TRACE (e.folder.getFileName() + " + " + e.typed);
+        pressReturn (e.folder, e.typed);
+        EXPECT_EQ (saver.getBrowser()->getRoot(), e.folder) << "the saver left the preset folder";
+        EXPECT_TRUE (saver.getFailureBox().isVisible());
+        EXPECT_EQ (saver.getFailureBox().getMessage(), "The preset name can't be used! Try a different name.");
+        saver.getFailureBox().getOkButton().triggerClick();
+        deliverMessages();
+        EXPECT_TRUE (isModal (saver));
+
+        // The next Save As: inside, and SAVE usable once a name is typed.
+        saver.hide();
+        saver.show();
+        EXPECT_TRUE (saver.getBrowser()->getRoot() == presets || saver.getBrowser()->getRoot() == live);
+        saver.getBrowser()->setFileName ("Mine");
+        saver.timerCallback();
+        EXPECT_TRUE (saver.getOkButton().isEnabled());
+    }
+    EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
+
+    // Within the preset folder the Return key goes where the framework takes it.
+    pressReturn (presets, "Live/");
+    EXPECT_EQ (saver.getBrowser()->getRoot(), live);
+    pressReturn (presets, "Alias/");
+    EXPECT_EQ (saver.getBrowser()->getRoot(), presets.getChildFile ("Alias"));
+    pressReturn (live, "../");
+    EXPECT_EQ (saver.getBrowser()->getRoot(), presets);
+    pressReturn (presets, "Live/Rock");
+    EXPECT_EQ (saver.getBrowser()->getRoot(), live);
+    EXPECT_EQ (saver.getFileNameBox()->getText(), "Rock");
+    EXPECT_FALSE (saver.getFailureBox().isVisible());
+
+    // A plain name saves, as a double click does.
+    pressReturn (live, "Rock");
+    EXPECT_TRUE (isPresetFile (live.getChildFile ("Rock.blp")));
+    EXPECT_FALSE (saver.isVisible());
+}
+
+// The framework browser's other ways out: its go-up button (off in the preset folder
+// itself), its path box, and a double click on a link to a folder outside.
+TEST_F (PresetBrowserTest, TheBrowsersOwnWaysOutLeaveItInside)
+{
+    const auto outsideFolder = folders.temp.folder ("outside");
+    folders.temp.link ("Documents/Brevin/Presets/TornavelLurio/Out", outsideFolder);
+    const auto live = presets.getChildFile ("Live");
+    auto& browser = *saver.getBrowser();
+
+    juce::Button* goUp = nullptr;
+    juce::ComboBox* pathBox = nullptr;
+    for (auto* child : browser.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child))
+            goUp = b;
+        if (auto* c = dynamic_cast<juce::ComboBox*> (child))
+            pathBox = c;
+    }
+    ASSERT_NE (goUp, nullptr);
+    ASSERT_NE (pathBox, nullptr);
+
+    browser.setRoot (live);
+    saver.timerCallback();
+    EXPECT_TRUE (goUp->isEnabled());
+    browser.goUp();
+    EXPECT_EQ (browser.getRoot(), presets);
+    saver.timerCallback();
+    EXPECT_FALSE (goUp->isEnabled()) << "nothing to go up to";
+    browser.goUp();
+    EXPECT_EQ (browser.getRoot(), presets);
+
+    browser.fileDoubleClicked (presets.getChildFile ("Out"));
+    EXPECT_EQ (browser.getRoot(), presets);
+    browser.fileDoubleClicked (live);
+    EXPECT_EQ (browser.getRoot(), live);
+
+    // Every place the path box offers (the file system's root, the home folder, ...).
+    for (int i = 0; i < pathBox->getNumItems(); ++i)
+    {
+        SCOPED_TRACE (pathBox->getItemText (i));
+        pathBox->setSelectedItemIndex (i, juce::sendNotificationSync);
+        EXPECT_TRUE (browser.getRoot() == live || browser.getRoot() == presets) << browser.getRoot().getFullPathName();
     }
 }
 
