@@ -3,9 +3,16 @@
 #include "editor/input/HeldInputEvents.h"
 #include "standalone/FixedWindowHints.h"
 #include "standalone/StandaloneSettings.h"
+#include "standalone/WindowPlacement.h"
 
 namespace lurio
 {
+
+namespace
+{
+// A frame side larger than this in a stored position is not believed.
+constexpr int maxFrameSide = 200;
+} // namespace
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                 int width, int height,
@@ -88,13 +95,54 @@ void StandaloneFilterWindow::restorePosition()
     if (stored[0].startsWithIgnoreCase ("fs"))
         stored.remove (0);
 
-    if (stored.size() < 4)
+    if (stored.size() < 4 || ! stored[0].containsOnly ("-0123456789") || ! stored[1].containsOnly ("-0123456789"))
         return;
 
+    // Wholly on a screen, frame included: the frame's sizes are stored after the
+    // position when the window had one (top, left, bottom, right), and the position is
+    // the window's own, inside the frame.
+    juce::BorderSize<int> frame;
+    if (stored.size() == 9 && stored[4] == "frame")
+    {
+        const auto side = [&stored] (int i) { return juce::jlimit (0, maxFrameSide, stored[i].getIntValue()); };
+        frame = { side (5), side (6), side (7), side (8) };
+    }
+    const auto framed = placeWhollyOnAScreen (stored[0].getLargeIntValue() - frame.getLeft(),
+                                              stored[1].getLargeIntValue() - frame.getTop(),
+                                              fixedSize.getWidth() + frame.getLeftAndRight(),
+                                              fixedSize.getHeight() + frame.getTopAndBottom(), screenAreas());
+
+    stored.set (0, juce::String (framed.x + frame.getLeft()));
+    stored.set (1, juce::String (framed.y + frame.getTop()));
     stored.set (2, juce::String (fixedSize.getWidth()));
     stored.set (3, juce::String (fixedSize.getHeight()));
     restoreWindowStateFromString (stored.joinIntoString (" "));
     setSize (fixedSize.getWidth(), fixedSize.getHeight());
+}
+
+juce::Array<juce::Rectangle<int>> StandaloneFilterWindow::screenAreas()
+{
+    juce::Array<juce::Rectangle<int>> screens;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        screens.add (display.userArea);
+    return screens;
+}
+
+void StandaloneFilterWindow::keepTheFramedWindowOnAScreen()
+{
+    if (! frameCheckPending)
+        return;
+    auto* peer = isOnDesktop() ? getPeer() : nullptr;
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+    // Until the window manager has framed the window.
+    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return;
+    frameCheckPending = false;
+
+    const auto framed = frame->addedTo (getScreenBounds());
+    const auto placed = placeWhollyOnAScreen (framed.getX(), framed.getY(), framed.getWidth(), framed.getHeight(), screenAreas());
+    if (placed != framed.getPosition())
+        setTopLeftPosition (placed.translated (frame->getLeft(), frame->getTop()));
 }
 
 void StandaloneFilterWindow::tellWindowManagerTheFixedSize()
@@ -123,6 +171,7 @@ void StandaloneFilterWindow::moved()
 {
     juce::DocumentWindow::moved();
     tellWindowManagerTheFixedSize();
+    keepTheFramedWindowOnAScreen();
 }
 
 void StandaloneFilterWindow::resized()

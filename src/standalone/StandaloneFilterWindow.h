@@ -3,7 +3,10 @@
 // The standalone program's main window: the processor's editor as its content, one
 // menu ("Preference" with "Audio Settings"), a fixed size (no resizer, no maximise
 // button, and the window manager told that its smallest and largest size are this
-// one), and its position kept in the settings file. It owns the StandaloneHolder.
+// one), and its position kept in the settings file, placed wholly on a screen when it
+// starts (with its frame, once the window manager has framed it: a stored position
+// that has left the screens, or a damaged one, never hides it). It owns the
+// StandaloneHolder.
 // While the audio device is lost, the right end of the menu bar says so.
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -65,6 +68,11 @@ private:
     void restorePosition();
     void tellWindowManagerTheFixedSize();
     void placeStatusBadge();
+    // Once the window manager has framed the window (the frame's size known at a move):
+    // the window and its frame moved wholly onto a screen when they are not. Once only:
+    // later moves are the user's.
+    void keepTheFramedWindowOnAScreen();
+    static juce::Array<juce::Rectangle<int>> screenAreas();
 
     std::unique_ptr<StandaloneHolder> holder;
     std::unique_ptr<DeviceStatusBadge> statusBadge;
@@ -72,6 +80,7 @@ private:
     juce::ApplicationCommandManager& commandManager;
     const int contentWidth, contentHeight;
     juce::Rectangle<int> fixedSize;
+    bool frameCheckPending = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

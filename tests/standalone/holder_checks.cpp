@@ -436,18 +436,59 @@ TEST_F (StandaloneWindow, StoredPositionIsRestoredButNeverItsSizeOrFullScreen)
     }
 }
 
-TEST_F (StandaloneWindow, AnUnusableStoredPositionLeavesTheWindowOnTheScreen)
+// A stored position that would leave the window partly or wholly off the screen (a
+// screen that has gone, a damaged settings file): the window is placed wholly on the
+// screen, as near the stored place as it fits, and that is what is stored at the end.
+TEST_F (StandaloneWindow, AStoredPositionOffTheScreenPlacesTheWindowWhollyOnIt)
 {
-    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const int width = 650, height = 650 + look.getDefaultMenuBarHeight();
+    ASSERT_GE (screen.getWidth(), width);
+    ASSERT_GE (screen.getHeight(), height);
 
-    for (const char* stored : { "-5000 -5000 650 674", "99999 99999 650 674", "garbage", "1 2 3", "" })
+    struct Case
+    {
+        juce::String stored;
+        juce::Point<int> expected; // where the window goes
+    };
+    const Case cases[] = {
+        { "2147483647 2147483647 650 674", screen.getBottomRight() - juce::Point<int> (width, height) },
+        { "100000 100000 650 674", screen.getBottomRight() - juce::Point<int> (width, height) },
+        { "-2147483648 -2147483648 650 674", screen.getTopLeft() },
+        { "-5000 -5000 650 674", screen.getTopLeft() },
+        { "99999 99999 650 674", screen.getBottomRight() - juce::Point<int> (width, height) },
+        { "100000 120 650 674", { screen.getRight() - width, 120 } },
+        { "-40 120 650 674", { screen.getX(), 120 } },                                       // partly off
+        { juce::String (screen.getRight() - 100) + " 120 650 674", { screen.getRight() - width, 120 } },
+        { "2147483647 2147483647 650 674 frame 0 0 0 0", screen.getBottomRight() - juce::Point<int> (width, height) },
+        { "99999999999999 5 650 674", { screen.getRight() - width, 5 } }, // beyond 32 bits
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        settings->setValue (settings::mainWindowPosKey, c.stored);
+        makeWindow();
+
+        const auto bounds = window->getScreenBounds();
+        EXPECT_TRUE (screen.contains (bounds)) << bounds.toString() << " on " << screen.toString();
+        EXPECT_EQ (bounds.getPosition().toString(), c.expected.toString());
+        EXPECT_EQ (bounds.getWidth(), width);
+
+        TearDown();
+        const auto saved = juce::StringArray::fromTokens (settings->getValue (settings::mainWindowPosKey), false);
+        EXPECT_EQ (juce::Point<int> (saved[0].getIntValue(), saved[1].getIntValue()).toString(), c.expected.toString())
+            << settings->getValue (settings::mainWindowPosKey);
+    }
+
+    // Nothing usable stored: centred.
+    for (const char* stored : { "garbage", "1 2 3", "" })
     {
         SCOPED_TRACE (stored);
         settings->setValue (settings::mainWindowPosKey, stored);
         makeWindow();
-
-        EXPECT_GE (window->getScreenBounds().getIntersection (screen).getWidth(), 32);
-        EXPECT_GE (window->getScreenBounds().getIntersection (screen).getHeight(), 32);
+        EXPECT_TRUE (screen.contains (window->getScreenBounds()));
+        EXPECT_NEAR (window->getScreenBounds().getCentreX(), screen.getCentreX(), 1);
         TearDown();
     }
 }

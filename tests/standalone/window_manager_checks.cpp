@@ -160,6 +160,51 @@ TEST_F (UnderWindowManager, AMaximiseOrResizeAskedOfTheWindowManagerLeavesTheWin
     expectTheFixedSize ("full screen");
 }
 
+// A stored position off the screen (a screen that has gone, a damaged settings file):
+// the window manager shows the window and its frame wholly on the screen, and the
+// position stored at the end puts them there again.
+TEST_F (UnderWindowManager, AStoredPositionOffTheScreenShowsTheWindowAndItsFrameWhollyOnIt)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto frameRect = [this] {
+        const auto frame = x11::frameOf (id());
+        return frame == 0 ? juce::Rectangle<int>() : x11::sizeOf (frame).withPosition (x11::screenPosition (frame));
+    };
+
+    for (const char* stored : { "2147483647 2147483647 650 674", "100000 100000 650 674", "-100000 300 650 674",
+                                "2147483647 2147483647 650 674 frame 21 1 1 1", "1200 1000 650 674 frame 21 1 1 1" })
+    {
+        SCOPED_TRACE (stored);
+        window.reset();
+        settings->setValue (settings::mainWindowPosKey, stored);
+        ASSERT_TRUE (settings->saveIfNeeded());
+        settings.reset();
+        makeWindow();
+
+        ASSERT_TRUE (x11::waitUntil ([this] { return ! x11::property (id(), "_NET_FRAME_EXTENTS").empty() && x11::frameOf (id()) != 0; },
+                                     testing::eventDeadlineMs))
+            << "the window manager framed the window";
+        EXPECT_TRUE (x11::waitUntil ([&] { return screen.contains (frameRect()); }, testing::eventDeadlineMs))
+            << "frame " << frameRect().toString() << " on the screen " << screen.toString();
+        const auto shown = x11::sizeOf (id()).withPosition (x11::screenPosition (id()));
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+        EXPECT_EQ (shown.getWidth(), fixedSize().getWidth());
+        EXPECT_EQ (shown.getHeight(), fixedSize().getHeight());
+
+        // Stored at the end: the window's position inside its frame, and the frame.
+        window.reset();
+        const auto saved = juce::StringArray::fromTokens (settings->getValue (settings::mainWindowPosKey), false);
+        ASSERT_GE (saved.size(), 4) << settings->getValue (settings::mainWindowPosKey);
+        juce::BorderSize<int> frame;
+        if (saved.size() == 9 && saved[4] == "frame")
+            frame = { saved[5].getIntValue(), saved[6].getIntValue(), saved[7].getIntValue(), saved[8].getIntValue() };
+        const juce::Rectangle<int> savedWindow (saved[0].getIntValue(), saved[1].getIntValue(), fixedSize().getWidth(),
+                                                fixedSize().getHeight());
+        EXPECT_TRUE (screen.contains (frame.addedTo (savedWindow))) << settings->getValue (settings::mainWindowPosKey);
+        makeWindow(); // for the next case and TearDown
+    }
+}
+
 //==============================================================================
 // The panel's menus in the program's window, clicked as a user clicks: the pointer goes
 // to the control and rests there while the user reads, then one click.
