@@ -126,8 +126,8 @@ TEST_F (PresetBrowserTest, ARootSetOutsideThePresetFolderLeavesTheSaverInside)
         SCOPED_TRACE (folder.getFullPathName());
         saver.getBrowser()->setRoot (live);
         type (folder, "Mine");
-        EXPECT_EQ (saver.getBrowser()->getRoot(), live);
-        EXPECT_EQ (saver.getSaveTarget(), live.getChildFile ("Mine.blp"));
+        EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), live.getFullPathName());
+        EXPECT_EQ (saver.getSaveTarget().getFullPathName(), live.getChildFile ("Mine.blp").getFullPathName());
         EXPECT_TRUE (saver.getOkButton().isEnabled());
     }
     EXPECT_EQ (before.joinIntoString ("\n"), allFiles().joinIntoString ("\n"));
@@ -185,7 +185,7 @@ TEST_F (PresetBrowserTest, TheReturnKeyNeverLeadsOutOfThePresetFolder)
     {
         SCOPED_TRACE (e.folder.getFileName() + " + " + e.typed);
         pressReturn (e.folder, e.typed);
-        EXPECT_EQ (saver.getBrowser()->getRoot(), e.folder) << "the saver left the preset folder";
+        EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), e.folder.getFullPathName()) << "the saver left the preset folder";
         EXPECT_TRUE (saver.getFailureBox().isVisible());
         EXPECT_EQ (saver.getFailureBox().getMessage(), "The preset name can't be used! Try a different name.");
         saver.getFailureBox().getOkButton().triggerClick();
@@ -204,13 +204,13 @@ TEST_F (PresetBrowserTest, TheReturnKeyNeverLeadsOutOfThePresetFolder)
 
     // Within the preset folder the Return key goes where the framework takes it.
     pressReturn (presets, "Live/");
-    EXPECT_EQ (saver.getBrowser()->getRoot(), live);
+    EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), live.getFullPathName());
     pressReturn (presets, "Alias/");
-    EXPECT_EQ (saver.getBrowser()->getRoot(), presets.getChildFile ("Alias"));
+    EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), presets.getChildFile ("Alias").getFullPathName());
     pressReturn (live, "../");
-    EXPECT_EQ (saver.getBrowser()->getRoot(), presets);
+    EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), presets.getFullPathName());
     pressReturn (presets, "Live/Rock");
-    EXPECT_EQ (saver.getBrowser()->getRoot(), live);
+    EXPECT_EQ (saver.getBrowser()->getRoot().getFullPathName(), live.getFullPathName());
     EXPECT_EQ (saver.getFileNameBox()->getText(), "Rock");
     EXPECT_FALSE (saver.getFailureBox().isVisible());
 
@@ -245,16 +245,16 @@ TEST_F (PresetBrowserTest, TheBrowsersOwnWaysOutLeaveItInside)
     saver.timerCallback();
     EXPECT_TRUE (goUp->isEnabled());
     browser.goUp();
-    EXPECT_EQ (browser.getRoot(), presets);
+    EXPECT_EQ (browser.getRoot().getFullPathName(), presets.getFullPathName());
     saver.timerCallback();
     EXPECT_FALSE (goUp->isEnabled()) << "nothing to go up to";
     browser.goUp();
-    EXPECT_EQ (browser.getRoot(), presets);
+    EXPECT_EQ (browser.getRoot().getFullPathName(), presets.getFullPathName());
 
     browser.fileDoubleClicked (presets.getChildFile ("Out"));
-    EXPECT_EQ (browser.getRoot(), presets);
+    EXPECT_EQ (browser.getRoot().getFullPathName(), presets.getFullPathName());
     browser.fileDoubleClicked (live);
-    EXPECT_EQ (browser.getRoot(), live);
+    EXPECT_EQ (browser.getRoot().getFullPathName(), live.getFullPathName());
 
     // Every place the path box offers (the file system's root, the home folder, ...).
     for (int i = 0; i < pathBox->getNumItems(); ++i)
