@@ -157,8 +157,8 @@ public:
     // Dispatches what the listener left waiting: the changes that arrived inside a
     // process call (host automation, which a plug-in wrapper delivers there) or found
     // the control lock taken, and the commits of changes stored on a control thread
-    // while another thread may run the blocks. Runs on the message thread's timer (offline, at
-    // the next block); callable directly where no message loop runs.
+    // while another thread may run the blocks. Runs on the message thread's timer
+    // (offline, at the next block); callable directly where no message loop runs.
     void dispatchDeferredParameterChanges();
     bool hasDeferredParameterChanges() const noexcept
     {

@@ -66,8 +66,9 @@ void TornavelLurioAudioProcessor::noteBlockThread() noexcept
 
 bool TornavelLurioAudioProcessor::noOtherThreadRunsBlocks (std::thread::id self) const noexcept
 {
-    // Until a block has named its thread any other thread may turn out to run them: a
-    // wrapper delivers the host's first changes on it just before it calls the first block.
+    // Before the first block, the first may begin on another thread at any time; the
+    // message thread still commits at once (hosts set a plug-in up from it before they
+    // start it).
     const auto runsBlocks = blocksThread.load (std::memory_order_relaxed);
     if (runsBlocks == std::thread::id())
         return isMessageThread (self);
