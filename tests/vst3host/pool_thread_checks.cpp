@@ -92,7 +92,8 @@ void queue (HostParameterChanges& changes, const std::vector<std::pair<int, doub
         changes.add ((Steinberg::Vst::ParamID) index, value);
 }
 
-// An instance prepared by its host (real time), driven straight through process().
+// An instance prepared by its host, then driven straight through process() in the
+// given mode, the host's parameter changes of each call in `changes`.
 struct Session
 {
     explicit Session (Steinberg::Vst::ProcessModes mode)
