@@ -1,11 +1,26 @@
 #include "processor/PluginProcessor.h"
 #include "editor/TornavelLurioAudioProcessorEditor.h"
 
+#include <juce_audio_plugin_client/utility/juce_PluginProcessCallListener.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lurio
 {
+
+namespace
+{
+// A float parameter's value for a host's text (0..1 is the range itself): a number
+// beyond the range is its nearer end, and a text that reads as no finite number
+// ("nan", "inf") gives NaN, which no parameter takes (the VST3 wrapper refuses the text).
+float floatValueForText (const juce::String& text)
+{
+    const double v = text.getDoubleValue();
+    return std::isfinite (v) ? (float) juce::jlimit (0.0, 1.0, v) : std::numeric_limits<float>::quiet_NaN();
+}
+} // namespace
 
 TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
 {
@@ -53,8 +68,9 @@ void TornavelLurioAudioProcessor::createParameters()
                                                                   (int) d.defaultValue);
                 break;
             case ParameterKind::Float:
-                p = std::make_unique<juce::AudioParameterFloat> (id, d.name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f),
-                                                                 d.defaultValue);
+                p = std::make_unique<juce::AudioParameterFloat> (
+                    id, d.name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f), d.defaultValue,
+                    juce::AudioParameterFloatAttributes().withValueFromStringFunction (floatValueForText));
                 break;
         }
         parameters[(size_t) i] = p.get();
@@ -66,7 +82,7 @@ void TornavelLurioAudioProcessor::createParameters()
 
 void TornavelLurioAudioProcessor::initialiseProgramTable()
 {
-    currentProgram = 0;
+    currentProgram.store (0, std::memory_order_relaxed);
     for (auto& program : programs)
     {
         program.activeChannel = 0;
@@ -160,7 +176,7 @@ float TornavelLurioAudioProcessor::getParameterDefaultValue (int index) const
 
 juce::String TornavelLurioAudioProcessor::getCurrentPresetName() const
 {
-    const auto& p = programs[(size_t) currentProgram];
+    const auto& p = programs[(size_t) currentProgramIndex()];
     return p.presetName[(size_t) (p.activeChannel & 1)];
 }
 
@@ -168,7 +184,7 @@ juce::String TornavelLurioAudioProcessor::getPresetName (int channel) const
 {
     if (channel < 0 || channel > 1)
         return {};
-    return programs[(size_t) currentProgram].presetName[(size_t) channel];
+    return programs[(size_t) currentProgramIndex()].presetName[(size_t) channel];
 }
 
 void TornavelLurioAudioProcessor::setCurrentPresetName (const juce::String& name)
@@ -256,9 +272,23 @@ int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept
     return (int) std::lround (parameterValue (index) * (float) info.numSteps);
 }
 
+namespace
+{
+// The processor as the plug-in wrappers (and the standalone host) create it: the VST3
+// wrapper tells it when each of the host's process calls begins and ends, so that the
+// host's parameter changes it delivers before the block are known to come from the
+// audio thread of that call.
+class WrappedProcessor final : public TornavelLurioAudioProcessor,
+                               public juce::PluginProcessCallListener // public: the wrapper finds it by dynamic_cast
+{
+    void processCallStarted() noexcept override { beginProcessCall(); }
+    void processCallFinished() noexcept override { endProcessCall(); }
+};
+} // namespace
+
 } // namespace lurio
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new lurio::TornavelLurioAudioProcessor();
+    return new lurio::WrappedProcessor();
 }

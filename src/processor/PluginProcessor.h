@@ -54,7 +54,9 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
 
     int getNumPrograms() override { return numPrograms; }
-    int getCurrentProgram() override { return currentProgram; }
+    // Without the control lock: hosts ask from any thread, also while a state restore
+    // switches the program.
+    int getCurrentProgram() override { return currentProgramIndex(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -114,14 +116,35 @@ public:
 
     const std::vector<ParameterInfo>& getParameterInfos() const noexcept { return parameterInfos; }
     PresetProgram& getProgram (int index) { return programs[(size_t) index]; }
-    PresetProgram& getCurrentProgramRecord() { return programs[(size_t) currentProgram]; }
+    PresetProgram& getCurrentProgramRecord() { return programs[(size_t) currentProgramIndex()]; }
     ChannelState& currentChannel() { return getCurrentProgramRecord().channel[(size_t) getCurrentProgramRecord().activeChannel]; }
     const ChannelState& currentChannel() const
     {
-        const auto& p = programs[(size_t) currentProgram];
+        const auto& p = programs[(size_t) currentProgramIndex()];
         return p.channel[(size_t) p.activeChannel];
     }
     juce::RangedAudioParameter& parameter (int index) const { return *parameters[(size_t) index]; }
+
+    //==========================================================================
+    // The host's process call. Whatever thread is inside one is the audio thread for
+    // that call: hosts run the calls on whichever thread of a pool is free, and a
+    // plug-in wrapper delivers the host's parameter changes of a call on its thread
+    // before it calls processBlock. The VST3 wrapper marks its whole call (see
+    // createPluginFilter), processBlock marks itself; the marks nest. Calls never
+    // overlap (the host's contract).
+    void beginProcessCall() noexcept;
+    void endProcessCall() noexcept;
+    bool isInsideProcessCall() const noexcept; // the calling thread
+    class ScopedProcessCall
+    {
+    public:
+        explicit ScopedProcessCall (TornavelLurioAudioProcessor& p) noexcept : processor (p) { processor.beginProcessCall(); }
+        ~ScopedProcessCall() noexcept { processor.endProcessCall(); }
+
+    private:
+        TornavelLurioAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedProcessCall)
+    };
 
     //==========================================================================
     // Parameter dispatch
@@ -131,11 +154,11 @@ public:
     // Stores the change (program table, refresh flag, the modules' settings) and
     // commits it.
     void dispatchParameterChange (int index, float value);
-    // Dispatches what the listener left waiting: the changes that arrived on the audio
-    // thread (host automation, which a plug-in wrapper may deliver there) or found the
-    // control lock taken, and the commits of changes stored on a control thread while
-    // another thread runs the blocks. Runs on the message thread's timer (offline, at
-    // the next block); callable directly where no message loop runs.
+    // Dispatches what the listener left waiting: the changes that arrived inside a
+    // process call (host automation, which a plug-in wrapper delivers there) or found
+    // the control lock taken, and the commits of changes stored on a control thread
+    // while another thread may run the blocks. Runs on the message thread's timer
+    // (offline, at the next block); callable directly where no message loop runs.
     void dispatchDeferredParameterChanges();
     bool hasDeferredParameterChanges() const noexcept
     {
@@ -277,7 +300,9 @@ private:
     std::vector<StaticParameterProperty> staticParameters;
     std::array<juce::String, numTextParameters> currentTexts;
     std::array<PresetProgram, numPrograms> programs;
-    int currentProgram = 0;
+    // Written under controlMutex; read anywhere.
+    std::atomic<int> currentProgram { 0 };
+    int currentProgramIndex() const noexcept { return currentProgram.load (std::memory_order_relaxed); }
 
     GuiFlags flags;
     std::atomic<bool> parameterCommitsEnabled { false };
@@ -301,10 +326,22 @@ private:
     // takes it. Recursive: a program change dispatches parameters.
     std::recursive_mutex controlMutex;
 
-    // The thread that last ran processBlock: parameter changes made on it wait for the
-    // message thread. And the message thread, as last seen (the constructor, the timer):
-    // the thread question is answered from these ids, without a lock.
-    std::atomic<std::thread::id> audioThread {};
+    // The thread inside the host's process call (none between calls), and how deeply
+    // it is marked: written by that thread only.
+    std::atomic<std::thread::id> processCallThread {};
+    std::atomic<int> processCallDepth { 0 };
+    // The thread that has run every block so far (none before the first). Once blocks
+    // have run on two threads (a host's pool, a restarted device), no thread is the one
+    // that runs them.
+    std::atomic<std::thread::id> blocksThread {};
+    std::atomic<bool> blocksOnSeveralThreads { false };
+    void noteBlockThread() noexcept; // processBlock
+    // No other thread can be running blocks while the calling thread, outside a process
+    // call, is in the listener: it runs them all, or none has run yet and it is the
+    // message thread.
+    bool noOtherThreadRunsBlocks (std::thread::id self) const noexcept;
+    // The message thread, as last seen (the constructor, the timer): the thread
+    // questions are answered from these ids, without a lock.
     std::atomic<std::thread::id> messageThread {};
     bool isMessageThread (std::thread::id) const noexcept;
 

@@ -33,7 +33,8 @@ inline float decayMeter (float level, float decay) noexcept
 void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    const ScopedProcessCall processCall (*this); // within a wrapper's, or the only mark
+    noteBlockThread();
 
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -78,6 +79,8 @@ void TornavelLurioAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>
 {
     // As the framework's own: the outputs beyond the inputs are cleared and the inputs
     // pass on, here delayed by the chain's delay, which the host compensates.
+    const ScopedProcessCall processCall (*this);
+    noteBlockThread();
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     const int numIn = std::min (getMainBusNumInputChannels(), numChannels);

@@ -35,6 +35,46 @@ bool TornavelLurioAudioProcessor::isMessageThread (std::thread::id thread) const
            || thread == messageThread.load (std::memory_order_relaxed);
 }
 
+void TornavelLurioAudioProcessor::beginProcessCall() noexcept
+{
+    if (processCallDepth.fetch_add (1, std::memory_order_relaxed) == 0)
+        processCallThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+void TornavelLurioAudioProcessor::endProcessCall() noexcept
+{
+    if (processCallDepth.fetch_sub (1, std::memory_order_relaxed) == 1)
+        processCallThread.store (std::thread::id(), std::memory_order_relaxed);
+}
+
+bool TornavelLurioAudioProcessor::isInsideProcessCall() const noexcept
+{
+    // Only the thread inside the call ever stores its own id there.
+    return processCallThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void TornavelLurioAudioProcessor::noteBlockThread() noexcept
+{
+    const auto self = std::this_thread::get_id();
+    const auto previous = blocksThread.load (std::memory_order_relaxed);
+    if (previous == self)
+        return;
+    if (previous != std::thread::id())
+        blocksOnSeveralThreads.store (true, std::memory_order_relaxed);
+    blocksThread.store (self, std::memory_order_relaxed);
+}
+
+bool TornavelLurioAudioProcessor::noOtherThreadRunsBlocks (std::thread::id self) const noexcept
+{
+    // Before the first block, the first may begin on another thread at any time; the
+    // message thread still commits at once (hosts set a plug-in up from it before they
+    // start it).
+    const auto runsBlocks = blocksThread.load (std::memory_order_relaxed);
+    if (runsBlocks == std::thread::id())
+        return isMessageThread (self);
+    return runsBlocks == self && ! blocksOnSeveralThreads.load (std::memory_order_relaxed);
+}
+
 std::optional<float> TornavelLurioAudioProcessor::acceptValue (int index, float value) noexcept
 {
     auto& parameter = *parameters[(size_t) index];
@@ -63,7 +103,7 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
         return;
 
     // The framework calls this while holding the parameter's listener lock, and the
-    // thread that runs the blocks takes the same lock to deliver the host's automation
+    // thread inside a process call takes the same lock to deliver the host's automation
     // of that parameter: nothing here may wait or take long. The thread is told by its
     // id alone (asking the message manager takes a lock).
     //
@@ -77,12 +117,13 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     // still waiting is dispatched with this one, and never undoes it.
     deferredValues[(size_t) parameterIndex].store (newValue, std::memory_order_relaxed);
 
-    // On the thread that runs the blocks (some wrappers deliver automation there), or
-    // when the control lock is taken, the change is only recorded, and dispatched by
-    // the message thread's timer (or, rendering offline, at the next block).
+    // Inside a process call (a wrapper delivers the host's automation there, on whichever
+    // thread the host runs the call), or when the control lock is taken, the change is
+    // only recorded, and dispatched in index order by the message thread's timer (or,
+    // rendering offline, at the next block), whatever the thread was.
     const auto self = std::this_thread::get_id();
-    const auto blocksThread = audioThread.load (std::memory_order_relaxed);
-    if ((self == blocksThread && ! isMessageThread (self)) || ! controlMutex.try_lock())
+    const bool nothingElseDispatches = juce::MessageManager::getInstanceWithoutCreating() == nullptr;
+    if ((isInsideProcessCall() && ! nothingElseDispatches) || ! controlMutex.try_lock())
     {
         deferredChanges.post (parameterIndex);
         return;
@@ -98,11 +139,8 @@ void TornavelLurioAudioProcessor::parameterValueChanged (int parameterIndex, flo
     if (! areParameterCommitsEnabled())
         return;
     // At once only where no other thread can be running blocks: on the thread that
-    // runs them, or on the message thread before the first block. Until a block has
-    // named its thread any other thread may turn out to be it: a wrapper delivers the
-    // host's first changes on it just before it calls the first block.
-    const bool noOtherRunsBlocks = blocksThread == std::thread::id() ? isMessageThread (self) : blocksThread == self;
-    if (noOtherRunsBlocks)
+    // runs them all, or on the message thread before the first block.
+    if (noOtherThreadRunsBlocks (self))
         commitParameterNow (parameterIndex);
     else
         pendingCommits.post (parameterIndex);
@@ -417,7 +455,7 @@ void TornavelLurioAudioProcessor::setCurrentProgram (int index)
         return;
 
     runPendingCommits();
-    currentProgram = index;
+    currentProgram.store (index, std::memory_order_relaxed);
     suspendProcessing (true);
     setParameterCommitsEnabled (false);
 

@@ -160,7 +160,7 @@ int TornavelLurioAudioProcessor::readPatchXml (const juce::XmlElement& root, Pat
         }
     }
 
-    currentProgram = selectedProgram;
+    currentProgram.store (selectedProgram, std::memory_order_relaxed);
     programs[(size_t) selectedProgram].activeChannel = selectedChannel;
     setCurrentProgram (selectedProgram);
     return presetLoaded;
@@ -171,7 +171,7 @@ void TornavelLurioAudioProcessor::readProgramXml (const juce::XmlElement& root, 
     if (! isRootTag (root))
         return;
 
-    auto& program = programs[(size_t) currentProgram];
+    auto& program = programs[(size_t) currentProgramIndex()];
     for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
         if (child->getTagName() == tag::properties)
@@ -192,7 +192,7 @@ void TornavelLurioAudioProcessor::readProgramXml (const juce::XmlElement& root, 
         }
     }
 
-    setCurrentProgram (currentProgram);
+    setCurrentProgram (currentProgramIndex());
 }
 
 bool TornavelLurioAudioProcessor::differsFromPatchXml (const juce::XmlElement* root, PresetVersion version) const

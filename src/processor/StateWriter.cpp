@@ -80,12 +80,12 @@ std::unique_ptr<juce::XmlElement> TornavelLurioAudioProcessor::createPatchXml (b
 
     if (currentProgramOnly)
     {
-        writeChannelValues (*properties, currentProgram, programs[(size_t) currentProgram].activeChannel & 1);
+        writeChannelValues (*properties, currentProgramIndex(), programs[(size_t) currentProgramIndex()].activeChannel & 1);
         root->addChildElement (properties.release());
         return root;
     }
 
-    properties->setAttribute (attr::activePreset, currentProgram);
+    properties->setAttribute (attr::activePreset, currentProgramIndex());
     for (int i = 0; i < numPrograms; ++i)
     {
         const auto& program = programs[(size_t) i];
@@ -110,14 +110,14 @@ std::unique_ptr<juce::XmlElement> TornavelLurioAudioProcessor::createProgramXml(
     auto root = createRoot();
     auto properties = createProperties();
 
-    const auto& program = programs[(size_t) currentProgram];
+    const auto& program = programs[(size_t) currentProgramIndex()];
     properties->setAttribute (attr::activeChannel, program.activeChannel);
     for (int j = 0; j < 2; ++j)
     {
         auto* channel = properties->createNewChildElement (tag::channel);
         channel->setAttribute (attr::channel, j);
         channel->setAttribute (attr::presetPath, program.presetName[(size_t) j]);
-        writeChannelValues (*channel, currentProgram, j);
+        writeChannelValues (*channel, currentProgramIndex(), j);
     }
     root->addChildElement (properties.release());
     writeStaticParameters (*root);

@@ -18,6 +18,8 @@ std::atomic<int> locksCounted { 0 };
 std::atomic<int> waitsCounted { 0 };
 std::atomic<int64_t> longestWait { 0 };
 std::atomic<int> longWaitsCounted { 0 };
+std::atomic<int> triesCounted { 0 };
+std::atomic<int> standardCounted { 0 };
 } // namespace
 
 namespace lurio::testing
@@ -26,7 +28,8 @@ void countLocksOnThisThread (bool on) noexcept { countingLocks = on; }
 
 LockCounts lockCounts() noexcept
 {
-    return { locksCounted.load(), waitsCounted.load(), longestWait.load(), longWaitsCounted.load() };
+    return { locksCounted.load(), waitsCounted.load(), longestWait.load(), longWaitsCounted.load(), triesCounted.load(),
+             standardCounted.load() };
 }
 
 void resetLockCounts() noexcept
@@ -35,6 +38,8 @@ void resetLockCounts() noexcept
     waitsCounted = 0;
     longestWait = 0;
     longWaitsCounted = 0;
+    triesCounted = 0;
+    standardCounted = 0;
 }
 
 bool lockCounterInstalled() noexcept
@@ -60,7 +65,29 @@ LockFunction next (const char* name) noexcept
 // Looked up before main, while one thread runs; a lock taken earlier looks them up itself.
 LockFunction realLock = next ("pthread_mutex_lock");
 LockFunction realTryLock = next ("pthread_mutex_trylock");
+
+// glibc keeps a mutex's type and protocol in its kind; priority inheritance is
+// PTHREAD_MUTEX_PRIO_INHERIT_NP, bit 5 (glibc's pthreadP.h).
+constexpr int prioInheritKind = 32;
+
+void countKind (const pthread_mutex_t* mutex) noexcept
+{
+    if ((mutex->__data.__kind & prioInheritKind) == 0)
+        standardCounted.fetch_add (1, std::memory_order_relaxed);
+}
 } // namespace
+
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
+{
+    if (realTryLock == nullptr)
+        realTryLock = next ("pthread_mutex_trylock");
+    if (countingLocks)
+    {
+        triesCounted.fetch_add (1, std::memory_order_relaxed);
+        countKind (mutex);
+    }
+    return realTryLock (mutex);
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
@@ -72,6 +99,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     if (realTryLock == nullptr)
         realTryLock = next ("pthread_mutex_trylock");
     locksCounted.fetch_add (1, std::memory_order_relaxed);
+    countKind (mutex);
     const int tried = realTryLock (mutex);
     if (tried != EBUSY)
         return tried;

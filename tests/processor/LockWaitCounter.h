@@ -1,15 +1,21 @@
 #pragma once
 
-// Counts the mutex locks the calling thread takes, and the ones it has to wait for,
-// while a piece of code runs: for the tests that check the audio thread never waits
-// (LockWaitCounter.cpp).
+// Counts the mutex locks the calling thread takes (and tries), and the ones it has to
+// wait for, while a piece of code runs: for the tests that check the audio thread
+// never waits or locks (LockWaitCounter.cpp). Linked into plugin_tests and into
+// vst3_host_tests, where it sees the locks of the loaded VST3 bundle as well.
 //
-// In a plain build LockWaitCounter.cpp replaces pthread_mutex_lock for the whole test
-// program (std::mutex, std::recursive_mutex and JUCE's CriticalSection all go through
-// it): on a counting thread each lock is tried first, and a lock that is taken by
-// another thread counts as a wait, timed until it is acquired. A sanitizer run-time
-// intercepts pthread_mutex_lock itself, so sanitizer builds count nothing
-// (lockCounterInstalled() is false there).
+// In a plain build LockWaitCounter.cpp replaces pthread_mutex_lock and
+// pthread_mutex_trylock for the whole test program (std::mutex, std::recursive_mutex
+// and JUCE's CriticalSection all go through them): on a counting thread each lock is
+// tried first, and a lock that is taken by another thread counts as a wait, timed
+// until it is acquired. A sanitizer run-time intercepts these functions itself, so
+// sanitizer builds count nothing (lockCounterInstalled() is false there).
+//
+// The plug-in's own code locks only the standard library's mutexes; JUCE's
+// CriticalSection is the one mutex with priority inheritance (JUCE asks for it on
+// Linux), which tells the framework's locks (a wrapper's callback lock, a parameter's
+// listener lock) apart: `standardLocks` counts the others.
 
 #include <cstdint>
 
@@ -22,6 +28,8 @@ struct LockCounts
     int waits = 0;             // of those, the ones that found the mutex taken
     int64_t longestWaitNs = 0; // the longest of those waits
     int longWaits = 0;         // the waits longer than longWaitNs
+    int tries = 0;             // every pthread_mutex_trylock
+    int standardLocks = 0;     // locks and tries of mutexes without priority inheritance
 };
 
 // A wait this long is more than a lock held to record a value: something ran under it,

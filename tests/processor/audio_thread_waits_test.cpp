@@ -1,5 +1,6 @@
 // The audio thread never waits for the control side. Host automation reaches the
-// processor on the audio thread through the parameter's listener, under the
+// processor inside the host's process call, on whichever thread the host runs it
+// (hosts run blocks on pools of threads), through the parameter's listener, under the
 // framework's listener lock of that parameter, which the message thread holds too
 // while the editor moves it: the processor must neither take a lock of its own there
 // nor hold the listener lock on the message thread for work (a commit, a redesign).
@@ -24,28 +25,48 @@ const int movedParameters[] = { param::cabType1, param::micType1, param::micAngl
                                 param::fxType, param::fxDrive, param::ampGain, param::ampChannel };
 } // namespace
 
-TEST (AudioThreadWaits, TheListenerTakesNoLockOnTheAudioThread)
+TEST (AudioThreadWaits, TheListenerTakesNoLockInsideAProcessCallOnAnyThread)
 {
     if (! lurio::testing::lockCounterInstalled())
         GTEST_SKIP() << "the lock counter needs a build without a sanitizer run-time";
-    TornavelLurioAudioProcessor p;
-    p.setPlayConfigDetails (2, 2, 48000.0, 128);
-    p.prepareToPlay (48000.0, 128);
+    // The call after a block on the same thread, and a call on a thread that never ran
+    // one (the next free thread of a host's pool; it was taken for a control thread).
+    for (const bool sameThread : { true, false })
+    {
+        SCOPED_TRACE (sameThread ? "the thread of the last block" : "another thread of the pool");
+        TornavelLurioAudioProcessor p;
+        p.setPlayConfigDetails (2, 2, 48000.0, 128);
+        p.prepareToPlay (48000.0, 128);
 
-    lurio::testing::LockCounts counts;
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        buffer.clear();
-        p.processBlock (buffer, midi); // this thread now runs the blocks
-        counts = lurio::testing::locksDuring ([&] {
-            for (int i = 0; i < numHostParameters; ++i)
-                p.parameterValueChanged (i, 0.25f); // as the framework calls it, under its own lock
+        const auto runBlock = [&p] {
+            juce::AudioBuffer<float> buffer (2, 128);
+            juce::MidiBuffer midi;
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        };
+        const auto deliverAutomation = [&p] {
+            const TornavelLurioAudioProcessor::ScopedProcessCall call (p); // the wrapper's mark
+            return lurio::testing::locksDuring ([&] {
+                for (int i = 0; i < numHostParameters; ++i)
+                    p.parameterValueChanged (i, 0.25f); // as the framework calls it, under its own lock
+            });
+        };
+        lurio::testing::LockCounts counts;
+        std::thread first ([&] {
+            runBlock();
+            if (sameThread)
+                counts = deliverAutomation();
         });
-    });
-    audio.join();
-    EXPECT_EQ (0, counts.locks);
-    EXPECT_TRUE (p.hasDeferredParameterChanges());
+        first.join();
+        if (! sameThread)
+        {
+            std::thread next ([&] { counts = deliverAutomation(); });
+            next.join();
+        }
+        EXPECT_EQ (0, counts.locks);
+        EXPECT_TRUE (p.hasDeferredParameterChanges());
+        EXPECT_NE (0.25f, p.getProgramValue (param::ampGain)); // recorded, not stored yet
+    }
 }
 
 // Under a sanitizer the threads still run (the thread sanitizer watches them); only
@@ -58,7 +79,8 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
     p.prepareToPlay (48000.0, 128);
 
     // The audio thread at real-time pace, delivering the host's automation of the
-    // same parameters before every block, as a plug-in wrapper does.
+    // same parameters before every block inside its process call, as a plug-in
+    // wrapper does.
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
     lurio::testing::LockCounts counts;
@@ -76,9 +98,12 @@ TEST (AudioThreadWaits, NoWaitWhileTheMessageThreadMovesTheSameParameters)
                 for (int i = 0; i < 128; ++i)
                     buffer.setSample (ch, i, 0.3f * (float) std::sin (0.02 * (blocks.load() * 128 + i)));
             lurio::testing::countLocksOnThisThread (true);
-            for (int index : movedParameters)
-                p.parameter (index).setValueNotifyingHost (value (rng));
-            p.processBlock (buffer, midi);
+            {
+                const TornavelLurioAudioProcessor::ScopedProcessCall call (p); // the wrapper's
+                for (int index : movedParameters)
+                    p.parameter (index).setValueNotifyingHost (value (rng));
+                p.processBlock (buffer, midi);
+            }
             lurio::testing::countLocksOnThisThread (false);
             ++blocks;
             next += period;

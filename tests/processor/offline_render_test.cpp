@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "HostThreadPool.h"
 #include "MessageLoop.h"
 
 using namespace lurio;
@@ -49,11 +50,12 @@ void prepareOffline (TornavelLurioAudioProcessor& p)
     p.prepareToPlay (rate, blockSize);
 }
 
-// Runs one block: the automation points of that block first, on the calling thread,
-// as a plug-in wrapper delivers them.
+// Runs one block: the automation points of that block first, on the calling thread
+// inside the process call, as a plug-in wrapper delivers them.
 void renderBlock (TornavelLurioAudioProcessor& p, const std::vector<Point>& points, int block,
                   std::vector<float>& out)
 {
+    const TornavelLurioAudioProcessor::ScopedProcessCall call (p);
     for (const auto& point : points)
         if (point.block == block)
             p.parameter (point.index).setValueNotifyingHost (point.value);
@@ -118,13 +120,12 @@ const Speed speeds[] = {
     { "message loop, sleeping between blocks", true, true },
     { "no message loop, sleeping between blocks", false, true },
 };
-} // namespace
 
-TEST (OfflineRender, TheSameAutomationRendersTheSameAtAnySpeed)
+// Changes that commit at once, through crossfades, through a cabinet rebuild, a
+// stomp's pre-roll after its fade-out, and the amplifier's oversampling change.
+std::vector<Point> variedPoints()
 {
-    // Changes that commit at once, through crossfades, through a cabinet rebuild, a
-    // stomp's pre-roll after its fade-out, and the amplifier's oversampling change.
-    const std::vector<Point> points = {
+    return {
         { 10, param::ampGain, 0.8f },
         { 20, param::fxOn, 1.0f },
         { 45, param::fxOn, 0.0f },
@@ -141,6 +142,27 @@ TEST (OfflineRender, TheSameAutomationRendersTheSameAtAnySpeed)
         { 206, param::gateThr, 0.2f },
         { 215, param::fxOn, 0.0f },
     };
+}
+
+// The render with every block on the thread of a host's pool that the schedule picks
+// (this thread being the message thread, whose loop does not run).
+std::vector<float> renderOnPool (const std::vector<Point>& points, int numBlocks, lurio::testing::PoolSchedule schedule)
+{
+    TornavelLurioAudioProcessor p;
+    prepareOffline (p);
+    std::vector<float> out;
+    out.reserve ((size_t) numBlocks * blockSize * 2);
+    lurio::testing::HostThreadPool pool (4);
+    lurio::testing::PoolScheduler next (schedule, pool.size());
+    for (int b = 0; b < numBlocks; ++b)
+        pool.runOn (next.next(), [&] { renderBlock (p, points, b, out); });
+    return out;
+}
+} // namespace
+
+TEST (OfflineRender, TheSameAutomationRendersTheSameAtAnySpeed)
+{
+    const auto points = variedPoints();
     const int numBlocks = 260; // 1.4 s
     const auto reference = renderOffline (points, numBlocks, speeds[0]);
     for (const auto& speed : speeds)
@@ -154,11 +176,26 @@ TEST (OfflineRender, TheSameAutomationRendersTheSameAtAnySpeed)
     }
 }
 
+TEST (OfflineRender, TheSameAutomationRendersTheSameOnAPoolOfThreads)
+{
+    // Hosts run each block on whichever thread of a pool is free, and deliver its
+    // automation there.
+    const auto points = variedPoints();
+    const int numBlocks = 260;
+    const auto reference = renderOffline (points, numBlocks, speeds[0]);
+    for (const auto schedule : { lurio::testing::PoolSchedule::rotating, lurio::testing::PoolSchedule::random })
+    {
+        const auto out = renderOnPool (points, numBlocks, schedule);
+        EXPECT_TRUE (identical (reference, out))
+            << lurio::testing::nameOf (schedule) << ": first difference at frame " << firstDifference (reference, out);
+    }
+}
+
 TEST (OfflineRender, AnAutomationPointLandsAtItsBlock)
 {
     // Rendered offline with ampMaster automated to 0 at block 30, against the same
-    // change made between blocks 29 and 30 by the thread that runs the blocks, which
-    // takes effect at once.
+    // change made between blocks 29 and 30, outside a process call, by the thread that
+    // runs all the blocks, which takes effect at once.
     const int numBlocks = 60;
     const int pointBlock = 30;
     const auto automated = renderOffline ({ { pointBlock, param::ampMaster, 0.0f } }, numBlocks, speeds[0]);
@@ -167,7 +204,11 @@ TEST (OfflineRender, AnAutomationPointLandsAtItsBlock)
     prepareOffline (direct);
     std::vector<float> expected;
     for (int b = 0; b < numBlocks; ++b)
-        renderBlock (direct, { { pointBlock, param::ampMaster, 0.0f } }, b, expected);
+    {
+        if (b == pointBlock)
+            direct.parameter (param::ampMaster).setValueNotifyingHost (0.0f);
+        renderBlock (direct, {}, b, expected);
+    }
     const auto untouched = renderOffline ({}, numBlocks, speeds[0]);
 
     EXPECT_EQ (-1, firstDifference (expected, automated));

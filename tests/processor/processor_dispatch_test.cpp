@@ -242,25 +242,74 @@ TEST_F (DispatchTest, ApplyAllSetsTheFixedModuleSettings)
     EXPECT_FLOAT_EQ (std::abs (2.0f * processor.parameter (26).getValue() - 1.0f), processor.cabinet.getParameter (7));
 }
 
-TEST_F (DispatchTest, ChangesOnTheAudioThreadWaitForTheMessageThread)
+TEST_F (DispatchTest, ChangesInsideAProcessCallWaitForTheMessageThread)
 {
-    prepare (2, 2);
-    std::thread audio ([this] {
-        runConstant (64, 0.0f, 0.0f); // this thread now runs the audio blocks
-        set (10, 0.9f);               // automation delivered by the wrapper on it
-        set (26, 0.25f);
-    });
-    audio.join();
-    // The parameter object has the value at once; the modules get it from the message thread.
-    EXPECT_FLOAT_EQ (0.9f, processor.parameter (10).getValue());
-    EXPECT_TRUE (processor.hasDeferredParameterChanges());
-    EXPECT_NE (0.9f, processor.tsStomp.getParameter (1));
+    // Automation a wrapper delivers inside the host's process call, on the thread of the
+    // blocks before, or on another (a host's pool), or before the first block.
+    enum class Thread
+    {
+        ofTheBlocks,
+        another,
+        beforeTheFirstBlock
+    };
+    for (const auto which : { Thread::ofTheBlocks, Thread::another, Thread::beforeTheFirstBlock })
+    {
+        SCOPED_TRACE ((int) which);
+        TornavelLurioAudioProcessor p;
+        p.setPlayConfigDetails (2, 2, 44100.0, 512);
+        p.prepareToPlay (44100.0, 512);
+        const auto deliver = [&p] {
+            const TornavelLurioAudioProcessor::ScopedProcessCall call (p);
+            p.parameter (10).setValueNotifyingHost (0.9f);
+            p.parameter (26).setValueNotifyingHost (0.25f);
+        };
+        std::thread audio ([&] {
+            if (which != Thread::beforeTheFirstBlock)
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                buffer.clear();
+                p.processBlock (buffer, midi);
+            }
+            if (which != Thread::another)
+                deliver();
+        });
+        audio.join();
+        if (which == Thread::another)
+        {
+            std::thread next (deliver);
+            next.join();
+        }
+        // The parameter object has the value at once; the modules get it from the message thread.
+        EXPECT_FLOAT_EQ (0.9f, p.parameter (10).getValue());
+        EXPECT_TRUE (p.hasDeferredParameterChanges());
+        EXPECT_NE (0.9f, p.tsStomp.getParameter (1));
+        EXPECT_NE (0.9f, p.getProgramValue (10));
 
+        p.dispatchDeferredParameterChanges();
+        EXPECT_FALSE (p.hasDeferredParameterChanges());
+        EXPECT_FLOAT_EQ (0.9f, p.tsStomp.getParameter (1));
+        EXPECT_FLOAT_EQ (0.9f, p.getProgramValue (10));
+        EXPECT_FLOAT_EQ (0.5f, p.cabinet.getParameter (7));
+    }
+}
+
+TEST_F (DispatchTest, OnceBlocksHaveRunOnTwoThreadsNoControlThreadCommitsAtOnce)
+{
+    // The thread that ran every block commits its own changes (outside a process call)
+    // at once; once blocks have run on another thread too, it could be running one now.
+    prepare (2, 2);
+    runConstant (64, 0.0f, 0.0f);
+    set (param::ampType, 1.0f);
+    EXPECT_EQ (2, processor.getAmpCrossfade().selectedType());
+
+    std::thread other ([this] { runConstant (64, 0.0f, 0.0f); });
+    other.join();
+    set (param::ampType, 0.0f);
+    EXPECT_FLOAT_EQ (0.0f, processor.getProgramValue (param::ampType)); // stored at once
+    EXPECT_EQ (2, processor.getAmpCrossfade().selectedType());          // committed later
     processor.dispatchDeferredParameterChanges();
-    EXPECT_FALSE (processor.hasDeferredParameterChanges());
-    EXPECT_FLOAT_EQ (0.9f, processor.tsStomp.getParameter (1));
-    EXPECT_FLOAT_EQ (0.9f, processor.getProgramValue (10));
-    EXPECT_FLOAT_EQ (0.5f, processor.cabinet.getParameter (7));
+    EXPECT_EQ (0, processor.getAmpCrossfade().selectedType());
 }
 
 TEST_F (DispatchTest, BeforeTheFirstBlockCommitsOffTheMessageThreadWaitForTheDispatch)
@@ -310,13 +359,14 @@ TEST_F (DispatchTest, ChangesFromAHostThreadAreStoredAtOnce)
 
 TEST_F (DispatchTest, AChangeStillWaitingNeverUndoesALaterOne)
 {
-    // Host automation recorded on the audio thread waits for the dispatch; the user
+    // Host automation recorded inside a process call waits for the dispatch; the user
     // then turns the same knob in the editor, which is stored at once. The waiting
     // change must not put the older value back (the saved state would then differ
     // from what the parameter says and the modules play).
     prepare (2, 2);
     std::thread audio ([this] {
         runConstant (64, 0.0f, 0.0f);
+        const TornavelLurioAudioProcessor::ScopedProcessCall call (processor);
         set (param::fxDrive, 0.9f);
         set (param::hiq, 1.0f);
     });

@@ -169,3 +169,41 @@ TEST (StateCallsFromTwoThreads, EverySavedDocumentIsOneOfTheStatesRestored)
         EXPECT_EQ (last, expected[restores % 2]);
     }
 }
+
+// Hosts ask for the current program from any thread (a VST3 controller while it reads
+// the component's state, a host's program list), also while a restore on another
+// thread switches it: every answer is a program one of the states holds, and the
+// thread sanitizer sees no race (the restore wrote it under the control lock, the
+// question read it without).
+TEST (StateCallsFromTwoThreads, TheCurrentProgramIsAskedWhileAStateIsRestored)
+{
+    TornavelLurioAudioProcessor saved;
+    saved.setCurrentProgram (7);
+    const auto bank7 = stateOf (saved);
+    saved.setCurrentProgram (3);
+    const auto bank3 = stateOf (saved);
+
+    TornavelLurioAudioProcessor processor;
+    prepared (processor);
+    restore (processor, bank3);
+    std::atomic<bool> stop { false };
+    std::atomic<int> asked { 0 }, unheldAnswers { 0 };
+    std::thread asker ([&] {
+        while (! stop.load())
+        {
+            const int program = processor.getCurrentProgram();
+            if (program != 3 && program != 7)
+                ++unheldAnswers;
+            ++asked;
+        }
+    });
+    // The questions have begun (a busy machine may start a thread late).
+    while (asked.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 40; ++i)
+        restore (processor, i % 2 == 0 ? bank7 : bank3);
+    stop = true;
+    asker.join();
+    EXPECT_EQ (unheldAnswers.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+}

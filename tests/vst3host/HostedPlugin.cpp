@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/utsname.h>
+
 #include <gtest/gtest.h>
 
 namespace lurio::vst3host
@@ -11,6 +13,14 @@ namespace lurio::vst3host
 juce::File bundleFile()
 {
     return juce::File (LURIO_VST3_BUNDLE);
+}
+
+juce::File bundleSharedObject()
+{
+    struct utsname machine;
+    if (uname (&machine) != 0)
+        return {};
+    return bundleFile().getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux").getChildFile (bundleFile().getFileNameWithoutExtension() + ".so");
 }
 
 juce::OwnedArray<juce::PluginDescription> describeBundle()

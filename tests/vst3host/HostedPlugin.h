@@ -13,6 +13,8 @@ namespace lurio::vst3host
 {
 
 juce::File bundleFile();
+// The shared object inside the bundle, for this machine.
+juce::File bundleSharedObject();
 
 // Every plug-in description the VST3 format finds in the bundle.
 juce::OwnedArray<juce::PluginDescription> describeBundle();

@@ -12,8 +12,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 
+#include "DirectVst3.h"
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
 
@@ -245,6 +247,96 @@ TEST (HostedParameterValues, ValuesOutsideTheRangeAreTakenAsItsNearerEnd)
                 << name << " sent as " << c.sent;
         }
     }
+}
+
+// A value far beyond the range as a double (a float would hold an infinity) is the
+// nearer end too, whether the host sends it through process() or through the
+// controller; through process() it was ignored.
+TEST (HostedParameterValues, HugeValuesAreTheNearerEndThroughProcessAsThroughTheController)
+{
+    struct Case
+    {
+        const char* name;
+        double sent;
+        const char* saved;
+    };
+    const Case cases[] = {
+        { "inputVol", 1.0e300, "1.00000" },
+        { "inputVol", -1.0e300, "0.00000" },
+        { "ampGain", 1.0e39, "1.00000" },
+        { "hiq", 1.0e300, "3" },
+    };
+    for (const bool throughProcess : { true, false })
+        for (const auto& c : cases)
+        {
+            std::ostringstream what;
+            what << c.name << " sent as " << c.sent << (throughProcess ? " in process()" : " through the controller");
+            SCOPED_TRACE (what.str());
+            juce::String error;
+            auto instance = createInstance (error, rate, blockSize);
+            ASSERT_NE (instance, nullptr) << error;
+            instance->prepareToPlay (rate, blockSize);
+            const auto id = (Steinberg::Vst::ParamID) indexOf (c.name);
+            if (throughProcess)
+            {
+                // Offline: the change is committed at the start of the next call.
+                DirectProcessing direct (*instance, blockSize);
+                direct.setProcessMode (Steinberg::Vst::kOffline);
+                ASSERT_EQ (direct.setupProcessing (blockSize), Steinberg::kResultOk);
+                HostParameterChanges changes;
+                changes.add (id, c.sent);
+                direct.setParameterChanges (&changes);
+                EXPECT_EQ (direct.process (blockSize), Steinberg::kResultOk);
+                direct.setParameterChanges (nullptr);
+                EXPECT_EQ (direct.process (blockSize), Steinberg::kResultOk);
+            }
+            else
+            {
+                DirectController controller (*instance);
+                ASSERT_TRUE (controller.isValid());
+                controller->setParamNormalized (id, c.sent);
+                EXPECT_EQ (controller->getParamNormalized (id), c.sent > 0.0 ? 1.0 : 0.0);
+            }
+            juce::MemoryBlock room (4 * 1024 * 1024);
+            ASSERT_EQ (componentStateInto (*instance, room), Steinberg::kResultOk);
+            EXPECT_EQ (savedText (room, c.name), juce::String (c.saved));
+        }
+}
+
+// A text the host asks the value of (getParamValueByString) that reads as no finite
+// number is refused: no value that is not a number, and no infinity taken as an end.
+TEST (HostedParameterValues, TextsThatReadAsNoFiniteNumberHaveNoValue)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    DirectController controller (*instance);
+    ASSERT_TRUE (controller.isValid());
+    int floats = 0;
+    for (int i = 0; i < numOwnParameters; ++i)
+    {
+        if (expectedParameters[i].kind != Kind::Float)
+            continue;
+        ++floats;
+        const auto id = (Steinberg::Vst::ParamID) i;
+        SCOPED_TRACE (expectedParameters[i].name);
+        for (const char* text : { "nan", "NaN", "-nan", "inf", "-inf", "Infinity" })
+        {
+            Steinberg::Vst::ParamValue value = 0.5;
+            EXPECT_EQ (controller.valueForText (id, text, value), Steinberg::kResultFalse) << text << " gave " << value;
+        }
+        struct Readable
+        {
+            const char* text;
+            double value;
+        };
+        for (const auto r : { Readable { "0.25", 0.25 }, Readable { "1e300", 1.0 }, Readable { "-3", 0.0 } })
+        {
+            Steinberg::Vst::ParamValue value = -1.0;
+            EXPECT_EQ (controller.valueForText (id, r.text, value), Steinberg::kResultTrue) << r.text;
+            EXPECT_NEAR (value, r.value, 1.0e-6) << r.text;
+        }
+    }
+    EXPECT_EQ (floats, 22);
 }
 
 //==============================================================================

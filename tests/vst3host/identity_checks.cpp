@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
 
+#include "DirectVst3.h"
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
 
@@ -126,6 +127,52 @@ TEST_F (HostedPluginIdentity, OffersTwentyFourNamedPrograms)
 
     instance->setCurrentProgram (17);
     EXPECT_EQ (instance->getCurrentProgram(), 17);
+}
+
+// The controller's and the component's calls that take an index, with indices no
+// host should send: an answer, never an exception across the interface (the SDK's
+// controller threw std::out_of_range from getParameterInfo, which ended the host).
+TEST_F (HostedPluginIdentity, CallsThatTakeAnIndexAnswerIndicesOutsideTheirListsWithoutThrowing)
+{
+    using namespace Steinberg;
+    DirectController controller (*instance);
+    ASSERT_TRUE (controller.isValid());
+    const int numHostParameters = numOwnParameters + 2; // and the wrapper's bypass and program
+    ASSERT_EQ (controller->getParameterCount(), numHostParameters);
+
+    Vst::ParameterInfo info {};
+    for (const int index : { 0, numHostParameters - 1 })
+        EXPECT_EQ (controller->getParameterInfo (index, info), kResultOk) << index;
+    for (const int index : { -1, numHostParameters, 1000 })
+        EXPECT_EQ (controller->getParameterInfo (index, info), kInvalidArgument) << index;
+
+    Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (controller->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), kResultOk);
+    Vst::UnitInfo unit {};
+    Vst::ProgramListInfo list {};
+    Vst::String128 name {};
+    EXPECT_EQ (units->getProgramListInfo (0, list), kResultOk);
+    for (const int index : { -1, units->getUnitCount(), 1000 })
+        EXPECT_NE (units->getUnitInfo (index, unit), kResultOk) << index;
+    for (const int index : { -1, 1, 1000 })
+        EXPECT_NE (units->getProgramListInfo (index, list), kResultOk) << index;
+    for (const int index : { -1, numPrograms, 1000 })
+        EXPECT_NE (units->getProgramName (list.id, index, name), kResultOk) << index;
+    units->release();
+
+    auto* component = static_cast<Vst::IComponent*> (instance->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    Vst::BusInfo bus {};
+    Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)), kResultOk);
+    Vst::SpeakerArrangement arrangement = 0;
+    for (const int index : { -1, 1, 1000 })
+    {
+        EXPECT_NE (component->getBusInfo (Vst::kAudio, Vst::kInput, index, bus), kResultOk) << index;
+        EXPECT_NE (component->activateBus (Vst::kAudio, Vst::kOutput, index, true), kResultOk) << index;
+        EXPECT_NE (processor->getBusArrangement (Vst::kInput, index, arrangement), kResultOk) << index;
+    }
+    processor->release();
 }
 
 struct LayoutCase

@@ -9,7 +9,6 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/utsname.h>
 
 #include <string>
 #include <vector>
@@ -18,14 +17,6 @@ namespace lurio::vst3host
 {
 namespace
 {
-
-juce::File sharedObject()
-{
-    struct utsname machine;
-    if (uname (&machine) != 0)
-        return {};
-    return bundleFile().getChildFile ("Contents").getChildFile (juce::String (machine.machine) + "-linux").getChildFile (bundleFile().getFileNameWithoutExtension() + ".so");
-}
 
 std::vector<std::string> loadedLibraries()
 {
@@ -40,7 +31,7 @@ std::vector<std::string> loadedLibraries()
 
 TEST (HostedBundleLibraries, TheFftLibraryIsTheBundlesOwn)
 {
-    const auto path = sharedObject();
+    const auto path = bundleSharedObject();
     ASSERT_TRUE (path.existsAsFile()) << path.getFullPathName();
 
     void* handle = dlopen (path.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);

@@ -17,7 +17,8 @@
 // the next block; the commits of the changes it made, which the processor leaves to
 // the message thread's next timer tick, are dispatched before the next block too. In
 // the "automation on the audio thread" cases the blocks run on a thread that is not
-// the message thread, so the processor defers the changes made there, and the
+// the message thread and the changes are made on it inside a process call, as a
+// plug-in wrapper delivers the host's automation, so the processor defers them, and the
 // deferred changes are dispatched at each tick.
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -731,8 +733,13 @@ std::vector<float> render (const Case& k, const IrFiles& irs)
 
     for (long long frame = 0; frame < frames;)
     {
-        while (nextEvent < k.events.size() && (long long) std::llround (k.events[nextEvent].seconds * k.rate) <= frame)
-            k.events[nextEvent++].action (c);
+        {
+            std::optional<TornavelLurioAudioProcessor::ScopedProcessCall> inProcessCall;
+            if (k.automationOnAudioThread)
+                inProcessCall.emplace (p);
+            while (nextEvent < k.events.size() && (long long) std::llround (k.events[nextEvent].seconds * k.rate) <= frame)
+                k.events[nextEvent++].action (c);
+        }
         if (! k.automationOnAudioThread)
             p.dispatchDeferredParameterChanges(); // the message thread's tick after a host thread's change
         if (frame >= nextTick)
