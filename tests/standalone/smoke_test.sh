@@ -29,6 +29,7 @@ program="$2"
 probe="$3"
 close_window="$4"
 snapshot="$5"
+stop_on_client="${6:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/test_display.sh"
 
@@ -239,6 +240,71 @@ if [ "$mode" = jack-restart ]; then
     close_program
     check_settings_written
     echo "the JACK server stopped and came back $cycles times: the program played again each time"
+    exit 0
+fi
+
+if [ "$mode" = jack-quick-restarts ]; then
+    # Sequences of quick restarts, as a user makes them trying buffer sizes one after
+    # another: in each sequence the server is stopped and started again 6 to 9 times,
+    # down and up for 0.5 to 3 s each time (from a fixed seed, the same in every run).
+    # Every other stop comes at the moment the program reconnects to the new server
+    # (jack_stop_on_client), which a quick restart hits now and then by chance. After
+    # each sequence the server stays up: the program's ports come back and the tone
+    # passes, without a restart of the program.
+    RANDOM=4141
+    pause()
+    {
+        local ms=$((500 + RANDOM % 2500))
+        sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+    }
+    stop_jack()
+    {
+        kill "$jackd_pid" 2> /dev/null || true
+        wait "$jackd_pid" 2> /dev/null || true
+        jackd_pid=""
+    }
+    start_program 1
+    wait_for 60 has_all_ports || fail "the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 1 || fail "audio does not pass through the program"
+
+    sequences=3
+    timed=0
+    for sequence in $(seq 1 $sequences); do
+        restarts=$((6 + RANDOM % 4))
+        stop_jack
+        for restart in $(seq 1 "$restarts"); do
+            pause
+            if [ $((restart % 2)) = 0 ]; then
+                # Started without waiting: the watcher connects as soon as it can.
+                jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 \
+                    >> "$work/jackd.log" 2>&1 &
+                jackd_pid=$!
+                stop_status=0
+                "$stop_on_client" "Tornavel Lurio" "$jackd_pid" || stop_status=$?
+                case "$stop_status" in
+                    0) timed=$((timed + 1)) ;;
+                    3) pause ;;
+                    4) echo "sequence $sequence, restart $restart: the program did not reconnect within 20 s" ;;
+                    *) fail "sequence $sequence: the server could not be watched" ;;
+                esac
+            else
+                start_jack
+                pause
+            fi
+            stop_jack
+        done
+        pause
+        start_jack
+        kill -0 "$program_pid" || fail "sequence $sequence: the program ended"
+        wait_for 60 has_all_ports || fail "sequence $sequence ($restarts restarts, $timed stops so far at the program's reconnection): the program's ports did not come back; its log says 'plays again' $(grep -c 'plays again' "$work/program-1.log") times"
+        "$probe" "Tornavel Lurio" 1 || fail "sequence $sequence: audio does not pass after the restarts"
+        echo "sequence $sequence: $restarts restarts ($timed stops so far at the program's reconnection); ports back, the tone passes"
+    done
+    [ "$timed" -gt 0 ] || fail "no stop came at the program's reconnection"
+
+    close_program
+    check_settings_written
+    echo "$sequences sequences of quick restarts of the JACK server: the program played again after each"
     exit 0
 fi
 
