@@ -238,7 +238,7 @@ TEST (JackDevice, AServerThatStopsAroundTheOpeningLeavesNoDeviceThatPlays)
                            { "while it plays", When::whilePlaying } };
 
     JackServer server;
-    WatchedDeviceType type (std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
 
     for (const auto& c : cases)
     {
