@@ -33,8 +33,10 @@ Reading read (const juce::String& text, const juce::OwnedArray<juce::AudioIODevi
 
     if (state == nullptr || ! state->hasTagName ("DEVICESETUP"))
         reading.problem = "it is not a device setup";
+    else if (! state->hasAttribute ("deviceType"))
+        reading.problem = "it names no device type";
     else if (! isTypeOf (state->getStringAttribute ("deviceType"), types))
-        reading.problem = "it names no device type there is (\"" + state->getStringAttribute ("deviceType") + "\")";
+        reading.problem = "its device type \"" + state->getStringAttribute ("deviceType") + "\" is not one this program has";
     else if (! hasDeviceNames (*state))
         reading.problem = "it names no devices";
     else
