@@ -1,6 +1,7 @@
 # JUCE's plug-in client module (the VST3 wrapper, and the standalone's entry code),
-# its GUI module (its X11 windows) and its audio utilities module (the audio device
-# selector) compiled from a patched copy in the build tree.
+# its GUI module (its X11 windows), its audio utilities module (the audio device
+# selector) and its audio devices module (the JACK and ALSA devices) compiled from a
+# patched copy in the build tree.
 #
 # At configure time the parts of Debian's JUCE listed in LURIO_JUCE_PATCHED_PARTS are
 # copied into <build>/juce-patched/modules/ (the same layout as JUCE's modules folder),
@@ -27,17 +28,19 @@ set(LURIO_JUCE_PATCHES
     vst3-process-call-listener.patch
     vst3-huge-parameter-values.patch
     vst3-parameter-text-not-a-number.patch
-    vst3-parameter-info-index.patch)
+    vst3-parameter-info-index.patch
+    audio-devices-stop-noticed.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
 # of juce_audio_processors only the header the wrapper's allocation fix mends, and
-# the whole GUI and audio utilities modules (their sources include each other by
-# relative paths).
+# the whole GUI, audio utilities and audio devices modules (their sources include
+# each other by relative paths).
 set(LURIO_JUCE_PATCHED_PARTS
     juce_audio_plugin_client
     juce_audio_processors/format_types/juce_VST3Common.h
     juce_gui_basics
-    juce_audio_utils)
+    juce_audio_utils
+    juce_audio_devices)
 
 set(LURIO_PATCHED_JUCE_MODULES_DIR "${PROJECT_BINARY_DIR}/juce-patched/modules")
 
@@ -127,13 +130,14 @@ foreach(kind IN ITEMS VST VST3 Standalone Unity LV2 AU AUv3 AAX utils)
     endif()
 endforeach()
 
-# The GUI and audio utilities modules' targets hand the copy's sources to every target
-# that compiles the module (the plug-in's shared code, and the VST3 host of the tests).
-# The copy's sources include its own headers by relative paths, and no module includes
-# <juce_gui_basics/...> or <juce_audio_utils/...> of its own, so each of those units
-# sees one copy of the module's headers. Their patches mend .cpp files only: the
-# headers are the same bytes as the installed ones, which the other units include.
-foreach(module IN ITEMS juce_gui_basics juce_audio_utils)
+# The GUI, audio utilities and audio devices modules' targets hand the copy's sources
+# to every target that compiles the module (the plug-in's shared code, and the VST3
+# host of the tests). The copy's sources include their own headers by relative paths,
+# and no module includes <juce_gui_basics/...>, <juce_audio_utils/...> or
+# <juce_audio_devices/...> of its own, so each of those units sees one copy of the
+# module's headers. Their patches mend .cpp files only: the headers are the same bytes
+# as the installed ones, which the other units include.
+foreach(module IN ITEMS juce_gui_basics juce_audio_utils juce_audio_devices)
     get_target_property(lurio_module_sources ${module} INTERFACE_SOURCES)
     list(TRANSFORM lurio_module_sources REPLACE "^${JUCE_MODULES_DIR}/${module}/"
                                                 "${LURIO_PATCHED_JUCE_MODULES_DIR}/${module}/")

@@ -2,7 +2,8 @@
 
 // The content of the Audio Settings dialog: JUCE's device selector (up to two inputs
 // and two outputs, no MIDI) in a fixed-size panel that scrolls when a device shows
-// more rows than fit. While the device is lost, a line at the top says so.
+// more rows than fit. While there is no sound (or a note about the setup), a line at
+// the top says so.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

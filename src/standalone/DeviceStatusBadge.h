@@ -1,9 +1,9 @@
 #pragma once
 
-// What DeviceRecovery tells the user while there is no sound, as a line of dark text
-// on amber: in the main window's menu bar and at the top of Audio Settings. Hidden
-// while there is nothing to say; it never takes a click (the menu bar under it keeps
-// them).
+// What DeviceRecovery tells the user (that there is no sound, or a note about the
+// device setup), as a line of dark text on amber: in the main window's menu bar and at
+// the top of Audio Settings. Hidden while there is nothing to say; it never takes a
+// click (the menu bar under it keeps them).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

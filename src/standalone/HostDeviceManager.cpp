@@ -14,11 +14,13 @@ void HostDeviceManager::createSystemDeviceTypes (juce::OwnedArray<juce::AudioIOD
 {
     // JUCE offers ALSA before JACK; a user who runs a JACK server wants JACK, and
     // ALSA's devices are then usually busy anyway. Both are watched for a device that
-    // stops by itself (DeviceRecovery).
-    for (auto* type : { juce::AudioIODeviceType::createAudioIODeviceType_JACK(),
-                        juce::AudioIODeviceType::createAudioIODeviceType_ALSA() })
-        if (type != nullptr)
-            types.add (new WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> (type)));
+    // stops by itself (DeviceRecovery); only JACK's are kept after that (see
+    // WatchedDeviceType).
+    if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
+        types.add (new WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> (jack), true));
+
+    if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+        types.add (new WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> (alsa), false));
 }
 
 void HostDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)

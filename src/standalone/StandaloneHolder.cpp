@@ -1,8 +1,10 @@
 #include "standalone/StandaloneHolder.h"
 
 #include "standalone/AudioSettingsPanel.h"
+#include "standalone/ProgramLog.h"
 #include "standalone/StandaloneSettings.h"
 #include "standalone/StateText.h"
+#include "standalone/StoredDeviceState.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -41,21 +43,37 @@ void StandaloneHolder::setupAudioDevices()
     reloadAudioDeviceState();
 }
 
+juce::String StandaloneHolder::damagedSetupMessage()
+{
+    return "The stored audio setup was unreadable: the default device is used.";
+}
+
 void StandaloneHolder::reloadAudioDeviceState()
 {
-    std::unique_ptr<juce::XmlElement> stored;
+    const auto text = settings != nullptr ? settings->getValue (settings::audioDeviceStateKey) : juce::String();
 
-    if (settings != nullptr)
-        stored = settings->getXmlValue (settings::audioDeviceStateKey);
+    // An entry that cannot be used (damaged, or naming a device type there is not)
+    // is left out: the default device opens, and the user is told.
+    const auto stored = stored_device::read (text, deviceManager.getAvailableDeviceTypes());
+
+    if (stored.problem.isNotEmpty())
+        logLine ("the stored audio device setup is not used, " + stored.problem + ": \"" + text.substring (0, 200)
+                 + "\"; the default device is opened instead.");
 
     // A stored device that fails to open (gone, busy) gives way to the default one.
-    deviceManager.initialise (numInputChannels, numOutputChannels, stored.get(), true);
+    deviceManager.initialise (numInputChannels, numOutputChannels, stored.state.get(), true);
 
     // With no device anywhere, the first type is shown as the current one, so the
     // Audio Settings dialog says that it has no device rather than showing nothing.
     if (deviceManager.getCurrentAudioDevice() == nullptr && deviceManager.getCurrentAudioDeviceType().isEmpty())
         if (auto* first = deviceManager.getAvailableDeviceTypes().getFirst())
             deviceManager.setCurrentAudioDeviceType (first->getTypeName(), false);
+
+    // No device though one is wanted (no JACK server runs yet): it is waited for.
+    deviceRecovery.waitIfNoDevice();
+
+    if (stored.damaged)
+        deviceRecovery.setNote (damagedSetupMessage());
 }
 
 void StandaloneHolder::saveAudioDeviceState()
@@ -64,8 +82,9 @@ void StandaloneHolder::saveAudioDeviceState()
         return;
 
     // Empty while the device in use is the default one, chosen by no one; a stored
-    // device that failed to open stays stored, to be tried again next time.
-    const auto state = deviceManager.createStateXml();
+    // device that failed to open stays stored, to be tried again next time, and so
+    // does the choice before a type without devices was picked.
+    const auto state = stored_device::forStoring (deviceRecovery.getChoice());
     settings->setValue (settings::audioDeviceStateKey, state.get());
 
     settings->saveIfNeeded();
@@ -136,8 +155,12 @@ void StandaloneHolder::showAudioSettings (juce::Component* owner)
     juce::ModalComponentManager::getInstance()->attachCallback (
         dialog,
         juce::ModalCallbackFunction::create ([holder = juce::WeakReference<StandaloneHolder> (this)] (int) {
+            // The setup in use is stored: what the note said about the stored one is over.
             if (auto* h = holder.get())
+            {
                 h->saveAudioDeviceState();
+                h->deviceRecovery.setNote ({});
+            }
         }));
 }
 

@@ -7,8 +7,11 @@
 // Construction opens the stored device (or the default one), restores the stored
 // processor state and only then attaches the processor to the player; destruction
 // stores both states and detaches the processor before it goes. A device that stops
-// by itself while the program runs (the JACK server gone) is reopened when it is back
-// (DeviceRecovery), and the Audio Settings dialog says meanwhile that there is no sound.
+// by itself while the program runs (the JACK server gone), or that is not there at
+// start, is opened when it is there (DeviceRecovery), and the window and the Audio
+// Settings dialog say meanwhile that there is no sound. A stored device entry that
+// cannot be used (damaged, an unknown device type) gives way to the default device,
+// and the user is told until the Audio Settings dialog closes.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -32,6 +35,9 @@ public:
     explicit StandaloneHolder (juce::PropertiesFile* settings,
                                HostDeviceManager::DeviceTypeFactory deviceTypes = {});
     ~StandaloneHolder();
+
+    // What the user is told when the stored device entry could not be used.
+    static juce::String damagedSetupMessage();
 
     void setupAudioDevices();
     void reloadAudioDeviceState();

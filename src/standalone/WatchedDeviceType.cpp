@@ -15,7 +15,7 @@ WatchedDevice::~WatchedDevice()
     if (hasStoppedByItself())
     {
         // Stopped already; the device is left as it is, for the thread that may still
-        // be inside it.
+        // be inside it (or deleted, where its type says that no thread can be).
         target.store (nullptr);
         owner.keep (std::move (inner));
         return;
@@ -24,14 +24,26 @@ WatchedDevice::~WatchedDevice()
     stop();
 }
 
+bool WatchedDevice::hasStoppedByItself() const
+{
+    return stoppedByItself.load() || (opened && ! inner->isOpen());
+}
+
 juce::String WatchedDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
                                   double sampleRate, int bufferSizeSamples)
 {
-    return inner->open (inputChannels, outputChannels, sampleRate, bufferSizeSamples);
+    auto error = inner->open (inputChannels, outputChannels, sampleRate, bufferSizeSamples);
+    opened = error.isEmpty();
+    return error;
 }
 
 void WatchedDevice::close()
 {
+    // Closed after it stopped by itself: it is still such a device (see ~WatchedDevice).
+    if (opened && ! inner->isOpen())
+        stoppedByItself.store (true);
+
+    opened = false;
     stop();
     inner->close();
 }
@@ -100,9 +112,10 @@ void WatchedDevice::audioDeviceError (const juce::String& message)
 }
 
 //==============================================================================
-WatchedDeviceType::WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> t)
+WatchedDeviceType::WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> t, bool keepStoppedDevices)
     : juce::AudioIODeviceType (t->getTypeName()),
-      inner (std::move (t))
+      inner (std::move (t)),
+      keepsStoppedDevices (keepStoppedDevices)
 {
     inner->addListener (this);
 }

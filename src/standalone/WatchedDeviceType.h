@@ -3,18 +3,22 @@
 // A device type that hands out its devices wrapped, so that a device which stops by
 // itself is noticed and can be replaced safely.
 //
-// A JACK device stops by itself when its server goes: the JACK library calls JUCE's
-// device from a thread of its own, and the device drops its connection to the server
-// for good, while the device manager still holds it as the current device (showing
+// A JACK device stops by itself when its server goes, an ALSA device when its thread
+// ends on an error (the interface unplugged): the library or the device's thread tells
+// the device's callback that it stopped, on a thread of its own, and the device is no
+// longer open, while the device manager still holds it as the current device (showing
 // "0 Hz" and no buffer size) and nothing reopens it. The wrapper marks such a device
-// (WatchedDevice::hasStoppedByItself), which DeviceRecovery watches for.
+// (WatchedDevice::hasStoppedByItself), which DeviceRecovery watches for. (The JACK and
+// ALSA devices say truthfully whether they are open and playing, and tell their
+// callback when they end: third_party/juce-patches/audio-devices-stop-noticed.patch.)
 //
-// A device that stopped by itself is not deleted when the device manager lets it go:
-// the JACK library may still be inside the device (its shutdown call goes on after
-// telling the callback, and JUCE's device is registered for two shutdown calls), and
-// JUCE's device has forgotten the client it could have closed to wait for the JACK
-// threads. The type keeps such devices until it goes itself, when the program ends:
-// a few hundred bytes for each time the server went away.
+// A JACK device that stopped by itself is not deleted when the device manager lets it
+// go: the JACK library may still be inside the device (its shutdown call goes on after
+// telling the callback, and the device is registered for two shutdown calls). The
+// type keeps such devices until it goes itself, when the program ends (their clients
+// are left to the library, which has let go of them): a few hundred bytes for each
+// time the server went away. An ALSA device's thread has ended when it tells: such a
+// device is deleted as usual.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -33,10 +37,11 @@ public:
     WatchedDevice (std::unique_ptr<juce::AudioIODevice> inner, WatchedDeviceType& owner);
     ~WatchedDevice() override;
 
-    // True once the device stopped on a thread other than the message thread: not at
-    // the device manager's request (which comes on the message thread), but because
-    // the device itself ended (the JACK server gone).
-    bool hasStoppedByItself() const noexcept { return stoppedByItself.load(); }
+    // True once the device stopped by itself: it told that it stopped on a thread
+    // other than the message thread (not at the device manager's request, which comes
+    // on the message thread), or, opened here and not closed since, it is no longer
+    // open (it ended before it was started). Asked on the message thread.
+    bool hasStoppedByItself() const;
 
     juce::AudioIODevice& getInner() const noexcept { return *inner; }
 
@@ -80,6 +85,8 @@ private:
     // Set on the message thread; read on the device's threads.
     std::atomic<juce::AudioIODeviceCallback*> target { nullptr };
     std::atomic<bool> stoppedByItself { false };
+    // Opened successfully, and not closed since; the message thread's only.
+    bool opened = false;
 
     JUCE_DECLARE_NON_COPYABLE (WatchedDevice)
 };
@@ -87,7 +94,9 @@ private:
 class WatchedDeviceType : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
 {
 public:
-    explicit WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> inner);
+    // `keepStoppedDevices`: devices that stopped by themselves are kept until the type
+    // goes, instead of being deleted (see above).
+    explicit WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> inner, bool keepStoppedDevices = true);
     ~WatchedDeviceType() override;
 
     void scanForDevices() override { inner->scanForDevices(); }
@@ -102,11 +111,17 @@ public:
 
 private:
     friend class WatchedDevice;
-    void keep (std::unique_ptr<juce::AudioIODevice> stoppedDevice) { kept.push_back (std::move (stoppedDevice)); }
+    // Takes a device that stopped by itself, or lets it go.
+    void keep (std::unique_ptr<juce::AudioIODevice> stoppedDevice)
+    {
+        if (keepsStoppedDevices)
+            kept.push_back (std::move (stoppedDevice));
+    }
 
     void audioDeviceListChanged() override { callDeviceChangeListeners(); }
 
     std::unique_ptr<juce::AudioIODeviceType> inner;
+    const bool keepsStoppedDevices;
     // Declared after `inner`: the devices go before the type that made them.
     std::vector<std::unique_ptr<juce::AudioIODevice>> kept;
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "editor/lookandfeel/LookAndFeel_BrevinJ5.h"
@@ -29,7 +30,11 @@ using testing::ScopedConfigHome;
 class ServerDeviceType : public juce::AudioIODeviceType
 {
 public:
-    explicit ServerDeviceType (const juce::String& typeName) : juce::AudioIODeviceType (typeName) { scanForDevices(); }
+    explicit ServerDeviceType (const juce::String& typeName, bool running = true)
+        : juce::AudioIODeviceType (typeName), serverRuns (running)
+    {
+        scanForDevices();
+    }
 
     void scanForDevices() override
     {
@@ -68,7 +73,7 @@ public:
     int scans = 0, creations = 0;
 
 private:
-    bool serverRuns = true;
+    bool serverRuns;
     juce::StringArray names;
 };
 
@@ -77,15 +82,18 @@ struct Types
 {
     ServerDeviceType* jack = nullptr;
     WatchedDeviceType* watchedJack = nullptr;
+    // Whether the JACK server runs when the types are made, and ALSA's devices.
+    bool serverRunsAtStart = true;
+    juce::StringArray alsaDevices { "card" };
 
     HostDeviceManager::DeviceTypeFactory factory()
     {
         return [this] (juce::OwnedArray<juce::AudioIODeviceType>& list) {
-            auto type = std::make_unique<ServerDeviceType> ("JACK");
+            auto type = std::make_unique<ServerDeviceType> ("JACK", serverRunsAtStart);
             jack = type.get();
             watchedJack = new WatchedDeviceType (std::move (type));
             list.add (watchedJack);
-            list.add (new WatchedDeviceType (std::make_unique<testing::FakeDeviceType> ("ALSA", juce::StringArray { "card" })));
+            list.add (new WatchedDeviceType (std::make_unique<testing::FakeDeviceType> ("ALSA", alsaDevices)));
         };
     }
 };
@@ -397,6 +405,219 @@ TEST_F (DeviceRecoveryFixture, ADeviceStoppedOnTheMessageThreadIsNotTakenAsLost)
     EXPECT_TRUE (recovery.getStatus().isEmpty());
     EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
     EXPECT_EQ (types.watchedJack->getNumKeptDevices(), 0);
+}
+
+//==============================================================================
+// No device at start, the choice of no device, and damaged stored entries.
+
+const juce::String noServer ("No sound: no JACK server runs. Waiting for it to start...");
+const juce::String damagedSetup ("The stored audio setup was unreadable: the default device is used.");
+
+// The device entry of the settings file, as the program stores it.
+std::unique_ptr<juce::XmlElement> storedDeviceEntry (const ScopedConfigHome& temp)
+{
+    return testing::readSettings (temp.settingsFile())->getXmlValue (settings::audioDeviceStateKey);
+}
+
+// JACK, "system" for both, one input: a choice the user made in Audio Settings.
+const juce::String jackSystemOneInput ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                                       "audioInputDeviceName=\"system\" audioDeviceInChans=\"1\" audioDeviceOutChans=\"11\"/>");
+
+void expectJackSystemOneInput (const juce::XmlElement* stored)
+{
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("deviceType"), "JACK") << stored->toString();
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "system") << stored->toString();
+    EXPECT_EQ (stored->getStringAttribute ("audioInputDeviceName"), "system") << stored->toString();
+    EXPECT_EQ (stored->getStringAttribute ("audioDeviceInChans"), "1") << stored->toString();
+}
+
+// Started while no JACK server runs (and ALSA has no device): the window says so, the
+// user's stored choice survives the type switched to ALSA and back in Audio Settings,
+// and the server is taken as soon as it starts, with the chosen channels.
+TEST_F (DeviceRecoveryFixture, NoServerAtStartIsSaidAndTheServerIsTakenWhenItStarts)
+{
+    settings->setValue (settings::audioDeviceStateKey, jackSystemOneInput);
+    types.serverRunsAtStart = false;
+    types.alsaDevices = {};
+    makeWindow();
+    auto& recovery = holder().getDeviceRecovery();
+    auto& badge = window->getDeviceStatusBadge();
+
+    EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (devices().getCurrentAudioDeviceType(), "JACK");
+    EXPECT_TRUE (recovery.isWaitingForDevice());
+    EXPECT_EQ (badge.getText(), noServer);
+    EXPECT_TRUE (badge.isVisible());
+
+    // The type switched to ALSA and back, as the dialog's type box does, and the
+    // dialog closed each time (which stores the choice).
+    for (const char* type : { "ALSA", "JACK" })
+    {
+        SCOPED_TRACE (type);
+        devices().setCurrentAudioDeviceType (type, true);
+        recovery.check();
+        EXPECT_TRUE (badge.isVisible());
+        EXPECT_TRUE (badge.getText().startsWith ("No sound: ")) << badge.getText();
+        holder().saveAudioDeviceState();
+        expectJackSystemOneInput (storedDeviceEntry (temp).get());
+    }
+    EXPECT_EQ (badge.getText(), noServer);
+
+    types.jack->startServer();
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return plays(); }));
+    EXPECT_EQ (devices().getCurrentAudioDevice()->getName(), "system");
+    EXPECT_EQ (devices().getAudioDeviceSetup().inputChannels.countNumberOfSetBits(), 1);
+    EXPECT_EQ (devices().getAudioDeviceSetup().outputChannels.countNumberOfSetBits(), 2);
+    EXPECT_GT (outputLevel (*types.jack->current), 1.0e-3);
+    EXPECT_FALSE (recovery.isWaitingForDevice());
+    EXPECT_FALSE (badge.isVisible());
+
+    holder().saveAudioDeviceState();
+    expectJackSystemOneInput (storedDeviceEntry (temp).get());
+}
+
+// With no stored choice either, the default device is waited for; it stays the
+// default (nothing is stored as a choice).
+TEST_F (DeviceRecoveryFixture, FirstStartWithoutServerTakesTheDefaultDeviceWhenItStarts)
+{
+    types.serverRunsAtStart = false;
+    types.alsaDevices = {};
+    makeWindow();
+    EXPECT_EQ (window->getDeviceStatusBadge().getText(), noServer);
+
+    types.jack->startServer();
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return plays(); }));
+    EXPECT_EQ (devices().getCurrentAudioDevice()->getName(), "system");
+    EXPECT_FALSE (window->getDeviceStatusBadge().isVisible());
+
+    window.reset();
+    const auto stored = storedDeviceEntry (temp);
+    EXPECT_TRUE (stored == nullptr) << stored->toString();
+}
+
+// "No device" is stored when the user chose it while the type offered devices, and
+// is then kept at the next start without a word. An entry naming no device that no
+// one chose (as earlier versions stored after a type without devices was picked)
+// opens the default device.
+TEST_F (DeviceRecoveryFixture, NoDeviceIsKeptOnlyWhenTheUserChoseIt)
+{
+    makeWindow();
+    ASSERT_TRUE (plays());
+    auto setup = devices().getAudioDeviceSetup();
+    setup.inputDeviceName = setup.outputDeviceName = {};
+    ASSERT_TRUE (devices().setAudioDeviceSetup (setup, true).isEmpty()); // "<< none >>", as the dialog does
+    holder().getDeviceRecovery().check();
+    EXPECT_FALSE (holder().getDeviceRecovery().isWaitingForDevice());
+    window.reset();
+
+    makeWindow();
+    EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
+    EXPECT_FALSE (holder().getDeviceRecovery().isWaitingForDevice());
+    EXPECT_FALSE (window->getDeviceStatusBadge().isVisible());
+    window.reset();
+    const auto stored = storedDeviceEntry (temp);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "") << stored->toString();
+
+    settings->setValue (settings::audioDeviceStateKey,
+                        "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\"/>");
+    makeWindow();
+    EXPECT_TRUE (plays());
+    EXPECT_FALSE (window->getDeviceStatusBadge().isVisible());
+}
+
+// A damaged device entry: the default device opens (JACK, as its server runs), the
+// window says that the stored setup was not used, and the entry is not stored again.
+TEST_F (DeviceRecoveryFixture, ADamagedDeviceEntryGivesWayToTheDefaultDeviceAndTheUserIsTold)
+{
+    const char* entries[] = {
+        "<DEVICESETUP",                       // cut short
+        "<DEVICESETUP/>",                     // nothing left of it
+        "<DEVICESETUP deviceType=\"JACK\"",   // cut in its attributes
+        "<DEVICESETUP deviceType=\"JACK\"/>", // no device names
+        "<DEVICESETUP deviceType=\"Nonexistent\" audioOutputDeviceName=\"\" audioInputDeviceName=\"\"/>",
+        "<DEVICESETUP deviceType=\"CoreAudio\" audioOutputDeviceName=\"Built-in Output\" "
+        "audioInputDeviceName=\"Built-in Input\"/>", // a type this program does not have
+    };
+
+    for (const char* entry : entries)
+    {
+        SCOPED_TRACE (entry);
+        settings->setValue (settings::audioDeviceStateKey, entry);
+        makeWindow();
+        EXPECT_TRUE (plays());
+        if (auto* device = devices().getCurrentAudioDevice())
+            EXPECT_EQ (device->getName(), "system");
+        EXPECT_EQ (window->getDeviceStatusBadge().getText(), damagedSetup);
+        EXPECT_TRUE (window->getDeviceStatusBadge().isVisible());
+
+        // Quit: the next start opens the default device as after a first start.
+        window.reset();
+        const auto stored = testing::readSettings (temp.settingsFile())->getValue (settings::audioDeviceStateKey);
+        EXPECT_NE (stored, juce::String (entry));
+        makeWindow();
+        EXPECT_TRUE (plays());
+        EXPECT_FALSE (window->getDeviceStatusBadge().isVisible()) << window->getDeviceStatusBadge().getText();
+        window.reset();
+    }
+
+    // The note goes when the Audio Settings dialog closes (the setup in use is stored).
+    settings->setValue (settings::audioDeviceStateKey, entries[0]);
+    makeWindow();
+    ASSERT_EQ (window->getDeviceStatusBadge().getText(), damagedSetup);
+    holder().showAudioSettings (window.get());
+    ASSERT_NE (holder().getAudioSettingsDialog(), nullptr);
+    holder().getAudioSettingsDialog()->closeButtonPressed();
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return ! window->getDeviceStatusBadge().isVisible(); }));
+    EXPECT_TRUE (plays());
+}
+
+//==============================================================================
+// The retry compares elapsed times: the millisecond counter wraps round after 49.7
+// days, and a retry due just before the wrap was waited for until the next one (or
+// came at once when its time was past the wrap).
+TEST (DeviceRecoveryClock, RetriesAfterItsIntervalAcrossTheCountersWrap)
+{
+    struct Look
+    {
+        juce::uint32 after; // milliseconds since the loss
+        int rescans;        // rescans since the loss's own
+    };
+    struct Case
+    {
+        const char* what;
+        juce::uint32 start;
+        std::vector<Look> looks;
+    };
+    const juce::uint32 top = std::numeric_limits<juce::uint32>::max();
+    const Case cases[] = {
+        { "far from the wrap", 5000, { { 500, 0 }, { 999, 0 }, { 1000, 1 }, { 1999, 1 }, { 2000, 2 } } },
+        { "due just before the wrap, looked at just after it", top - 1100, { { 900, 0 }, { 1150, 1 }, { 2150, 2 } } },
+        { "due just after the wrap", top - 500, { { 250, 0 }, { 999, 0 }, { 1000, 1 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Types types;
+        HostDeviceManager manager (types.factory());
+        ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
+        juce::uint32 now = c.start;
+        DeviceRecovery recovery (manager, DeviceRecovery::defaultRetryIntervalMs, [&now] { return now; });
+
+        types.jack->stopServer();
+        recovery.check();
+        ASSERT_TRUE (recovery.isWaitingForDevice());
+        const int atLoss = recovery.getNumRescans();
+
+        for (const auto& look : c.looks)
+        {
+            now = c.start + look.after; // wraps round as the counter does
+            recovery.check();
+            EXPECT_EQ (recovery.getNumRescans() - atLoss, look.rescans) << look.after << " ms after the loss";
+        }
+    }
 }
 
 TEST (WatchedDeviceType, ShowsTheDevicesOfItsTypeUnderTheSameNames)

@@ -4,6 +4,8 @@
 #   smoke_test.sh jack         <program> <jack_tone_probe> <close_window> <window_snapshot>
 #   smoke_test.sh jack-restart <program> <jack_tone_probe> <close_window> <window_snapshot>
 #   smoke_test.sh no-audio     <program> <jack_tone_probe> <close_window> <window_snapshot>
+#   smoke_test.sh jack-quick-restarts <program> <jack_tone_probe> <close_window> <window_snapshot> <jack_stop_on_client>
+#   smoke_test.sh jack-late-server    <program> <jack_tone_probe> <close_window> <window_snapshot>
 #
 # jack: on a JACK server of its own (dummy driver) and a display of its own (Xvfb):
 # the program registers with JACK and passes audio; a second launch opens no second
@@ -15,6 +17,14 @@
 # program says in its menu bar that there is no sound (a picture of the window goes
 # to the artefacts folder), its ports come back by themselves once the server is
 # back, the tone passes again and the notice goes; then it quits in order.
+#
+# jack-quick-restarts: the server is stopped and started again in quick sequences (see
+# there); after each sequence the program's ports come back and the tone passes.
+#
+# jack-late-server: the program starts before the JACK server (its stored choice is
+# JACK): it says so in its window and takes the server when it starts, keeping the
+# stored choice; then, with the device entry of its settings cut short, it plays
+# through the default device and says that the stored setup was not used.
 #
 # no-audio: no JACK server and no sound card (ALSA without configuration): the
 # program opens its window and quits in order all the same; then, with a settings
@@ -29,6 +39,7 @@ program="$2"
 probe="$3"
 close_window="$4"
 snapshot="$5"
+stop_on_client="${6:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/test_display.sh"
 
@@ -174,6 +185,26 @@ check_settings_written()
     fi
 }
 
+# The program's notices (no sound, a stored setup not used) are the only thing of
+# their colour in the window.
+notice_colour=FFB000
+notice_pixels()
+{
+    "$snapshot" "$(window_ids | head -n 1)" "$work/window.png" "$notice_colour" | cut -d ' ' -f 1
+}
+notice_shown() { [ "$(notice_pixels)" -gt 0 ]; }
+notice_gone() { [ "$(notice_pixels)" = 0 ]; }
+
+# Whether run $1's log has the line $2.
+logged() { grep -q -F "$2" "$work/program-$1.log"; }
+
+# A settings file with this device entry (the value's XML as the file keeps it).
+write_device_entry()
+{
+    mkdir -p "$(dirname "$settings")"
+    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '' '<PROPERTIES>' "  $1" '</PROPERTIES>' > "$settings"
+}
+
 #------------------------------------------------------------------------------
 if [ "$mode" = no-audio ]; then
     start_program 1
@@ -197,14 +228,6 @@ if [ "$mode" = no-audio ]; then
 fi
 
 if [ "$mode" = jack-restart ]; then
-    # The no-sound notice is the only thing of its colour in the window.
-    notice_colour=FFB000
-    notice_pixels()
-    {
-        "$snapshot" "$(window_ids | head -n 1)" "$work/window.png" "$notice_colour" | cut -d ' ' -f 1
-    }
-    notice_shown() { [ "$(notice_pixels)" -gt 0 ]; }
-    notice_gone() { [ "$(notice_pixels)" = 0 ]; }
     log_count() { grep -c -F "$1" "$work/program-1.log" || true; }
     stopped_logged() { [ "$(log_count 'No sound: the JACK server stopped.')" -ge "$1" ]; }
     back_logged() { [ "$(log_count 'the audio device plays again (JACK: system)')" -ge "$1" ]; }
@@ -239,6 +262,109 @@ if [ "$mode" = jack-restart ]; then
     close_program
     check_settings_written
     echo "the JACK server stopped and came back $cycles times: the program played again each time"
+    exit 0
+fi
+
+if [ "$mode" = jack-late-server ]; then
+    # Run 1: the stored choice is JACK ("system" for both, one input), and the program
+    # starts before the server: it says so, and takes the server when it starts.
+    write_device_entry '<VALUE name="audioDeviceState"><DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceInChans="1" audioDeviceOutChans="11"/></VALUE>'
+    kill "$jackd_pid"
+    wait "$jackd_pid" 2> /dev/null || true
+    jackd_pid=""
+    start_program 1
+    wait_for 60 logged 1 'No sound: no JACK server runs. Waiting for it to start...' ||
+        fail "run 1: the program did not say that no JACK server runs"
+    wait_for 60 notice_shown || fail "run 1: no notice in the window"
+    cp "$work/window.png" "$artefacts/standalone-no-jack-server.png"
+    echo "run 1: started without a server, the notice shows ($(notice_pixels) pixels)"
+    start_jack
+    wait_for 60 has_all_ports || fail "run 1: the program did not take the server when it started"
+    "$probe" "Tornavel Lurio" 2 || fail "run 1: audio does not pass after the server started"
+    wait_for 60 notice_gone || fail "run 1: the notice stayed after the sound came"
+    close_program
+    for attribute in 'deviceType="JACK"' 'audioInputDeviceName="system"' 'audioDeviceInChans="1"'; do
+        grep -q "$attribute" "$settings" || fail "run 1: the stored choice lost $attribute: $(grep audioDeviceState "$settings")"
+    done
+    echo "run 1: the server was taken when it started; the stored choice is kept"
+
+    # Run 2: the entry cut short, with the server running: the default device plays,
+    # the window says that the stored setup was not used, and the cut entry goes.
+    write_device_entry '<VALUE name="audioDeviceState" val="&lt;DEVICESETUP"/>'
+    start_program 2
+    wait_for 60 has_all_ports || fail "run 2: the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 2 || fail "run 2: audio does not pass"
+    logged 2 'the stored audio device setup is not used' || fail "run 2: the log does not say that the entry was not used"
+    wait_for 60 notice_shown || fail "run 2: no notice in the window"
+    cp "$work/window.png" "$artefacts/standalone-device-entry-not-used.png"
+    close_program
+    grep -q 'val="&lt;DEVICESETUP"' "$settings" && fail "run 2: the cut entry was stored again"
+    echo "run 2: a cut device entry: the default device played, the window said so"
+    exit 0
+fi
+
+if [ "$mode" = jack-quick-restarts ]; then
+    # Sequences of quick restarts, as a user makes them trying buffer sizes one after
+    # another: in each sequence the server is stopped and started again 6 to 9 times,
+    # down and up for 0.5 to 3 s each time (from a fixed seed, the same in every run).
+    # Every other stop comes at the moment the program reconnects to the new server
+    # (jack_stop_on_client), which a quick restart hits now and then by chance. After
+    # each sequence the server stays up: the program's ports come back and the tone
+    # passes, without a restart of the program.
+    RANDOM=4141
+    pause()
+    {
+        local ms=$((500 + RANDOM % 2500))
+        sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+    }
+    stop_jack()
+    {
+        kill "$jackd_pid" 2> /dev/null || true
+        wait "$jackd_pid" 2> /dev/null || true
+        jackd_pid=""
+    }
+    start_program 1
+    wait_for 60 has_all_ports || fail "the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 1 || fail "audio does not pass through the program"
+
+    sequences=3
+    timed=0
+    for sequence in $(seq 1 $sequences); do
+        restarts=$((6 + RANDOM % 4))
+        stop_jack
+        for restart in $(seq 1 "$restarts"); do
+            pause
+            if [ $((restart % 2)) = 0 ]; then
+                # Started without waiting: the watcher connects as soon as it can.
+                jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 \
+                    >> "$work/jackd.log" 2>&1 &
+                jackd_pid=$!
+                stop_status=0
+                "$stop_on_client" "Tornavel Lurio" "$jackd_pid" || stop_status=$?
+                case "$stop_status" in
+                    0) timed=$((timed + 1)) ;;
+                    3) pause ;;
+                    4) echo "sequence $sequence, restart $restart: the program did not reconnect within 20 s" ;;
+                    *) fail "sequence $sequence: the server could not be watched" ;;
+                esac
+            else
+                start_jack
+                pause
+            fi
+            stop_jack
+        done
+        pause
+        start_jack
+        kill -0 "$program_pid" || fail "sequence $sequence: the program ended"
+        wait_for 60 has_all_ports || fail "sequence $sequence ($restarts restarts, $timed stops so far at the program's reconnection): the program's ports did not come back; its log says 'plays again' $(grep -c 'plays again' "$work/program-1.log") times"
+        "$probe" "Tornavel Lurio" 1 || fail "sequence $sequence: audio does not pass after the restarts"
+        echo "sequence $sequence: $restarts restarts ($timed stops so far at the program's reconnection); ports back, the tone passes"
+    done
+    [ "$timed" -gt 0 ] || fail "no stop came at the program's reconnection"
+
+    close_program
+    check_settings_written
+    echo "$sequences sequences of quick restarts of the JACK server: the program played again after each"
     exit 0
 fi
 
