@@ -47,7 +47,7 @@ bool runXdotool (const juce::StringArray& arguments)
     if (! xdotool.start (command, juce::ChildProcess::wantStdErr))
         return false;
     // JUCE's messages keep running meanwhile: the program under test answers at once.
-    waitUntil ([&] { return ! xdotool.isRunning(); }, testing::eventDeadlineMs);
+    waitUntil ([&] { return ! xdotool.isRunning(); });
     return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
 }
 } // namespace
@@ -59,17 +59,13 @@ bool available()
 
 bool waitUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    for (;;)
-    {
+    // The stand-in hosts answer their events as a host's own loop would.
+    const auto hostsAnsweredThenDone = [&done] {
         for (auto* host : hostWindows())
             host->handleEvents();
-        if (done())
-            return true;
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        testing::runMessageLoopFor (5);
-    }
+        return done();
+    };
+    return testing::runMessageLoopUntil (hostsAnsweredThenDone, timeoutMs);
 }
 
 bool windowManagerStarted()
