@@ -74,6 +74,15 @@ bool pressKey (const char* keyName);
 // The same in two steps: the pointer moved, and later a left click where it rests.
 bool movePointer (juce::Point<int> onScreen);
 bool clickWhereThePointerIs();
+// A left click where the pointer rests, made while the message thread is kept from its
+// messages (as a busy machine keeps it): the click has reached the framework's
+// connection when this returns, and nothing of it has been handled yet.
+bool clickWhileTheMessageThreadWaits();
+
+// Where input stands, for a failure message about a click that did not arrive: where
+// the pointer is and the window under it, and how many events the framework has read
+// from its connection without handling them yet (and the first one's type).
+juce::String inputState();
 
 // The client windows the window manager stacks, bottom first (_NET_CLIENT_LIST_STACKING).
 std::vector<long> stackingOrder();
