@@ -24,6 +24,7 @@ set(LURIO_JUCE_PATCHES
     vst3-no-allocation-per-block.patch
     vst3-non-finite-parameter-values.patch
     x11-bounds-sent-once-per-window.patch
+    x11-queued-events-handled.patch
     audio-device-selector-boxes-cleared-quietly.patch
     vst3-process-call-listener.patch
     vst3-huge-parameter-values.patch

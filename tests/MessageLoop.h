@@ -26,13 +26,16 @@ inline void runMessageLoopFor (int milliseconds)
     } while (juce::Time::getMillisecondCounter() < end);
 }
 
-// A deadline for something that comes within milliseconds (a timer's tick, a window
-// shown, work handed to the message thread): only a hang reaches it, however busy the
-// machine is.
-constexpr int eventDeadlineMs = 30000;
+// The deadline of every wait for an event in the tests: for what comes within
+// milliseconds (a timer's tick, a window shown or managed, a click handled, work handed
+// to the message thread) and for what takes a process started (a helper program, a
+// server), a few seconds on a quiet machine. Only a hang reaches it, however busy the
+// machine is: two cores kept busy twice over, under a sanitizer.
+constexpr int eventDeadlineMs = 60000;
 
 // Message thread only. Delivers messages until done() or the deadline; whether done()
 // came. Checked between messages: a busy machine makes the wait longer, never wrong.
+// The one wait of the tests: every wait for an event goes through it.
 template <typename Condition>
 bool runMessageLoopUntil (Condition&& done, int timeoutMs = eventDeadlineMs)
 {

@@ -39,15 +39,23 @@ Atom atom (const char* name)
     return XInternAtom (connection(), name, False);
 }
 
-bool runXdotool (const juce::StringArray& arguments)
+enum class Messages
+{
+    run, // JUCE's messages keep running meanwhile: the program under test answers at once
+    held // the message thread waits for xdotool and handles nothing meanwhile
+};
+
+bool runXdotool (const juce::StringArray& arguments, Messages messages = Messages::run)
 {
     juce::StringArray command ("xdotool");
     command.addArray (arguments);
     juce::ChildProcess xdotool;
     if (! xdotool.start (command, juce::ChildProcess::wantStdErr))
         return false;
-    // JUCE's messages keep running meanwhile: the program under test answers at once.
-    waitUntil ([&] { return ! xdotool.isRunning(); }, testing::eventDeadlineMs);
+    if (messages == Messages::run)
+        waitUntil ([&] { return ! xdotool.isRunning(); });
+    else
+        xdotool.waitForProcessToFinish (testing::eventDeadlineMs);
     return ! xdotool.isRunning() && xdotool.getExitCode() == 0;
 }
 } // namespace
@@ -59,17 +67,13 @@ bool available()
 
 bool waitUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    for (;;)
-    {
+    // The stand-in hosts answer their events as a host's own loop would.
+    const auto hostsAnsweredThenDone = [&done] {
         for (auto* host : hostWindows())
             host->handleEvents();
-        if (done())
-            return true;
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        testing::runMessageLoopFor (5);
-    }
+        return done();
+    };
+    return testing::runMessageLoopUntil (hostsAnsweredThenDone, timeoutMs);
 }
 
 bool windowManagerStarted()
@@ -255,6 +259,11 @@ bool clickWhereThePointerIs()
     return runXdotool ({ "click", "1" });
 }
 
+bool clickWhileTheMessageThreadWaits()
+{
+    return runXdotool ({ "click", "1" }, Messages::held);
+}
+
 bool click (juce::Point<int> p)
 {
     // The pointer arrives first, as a hand's does: menus and buttons see it come.
@@ -262,6 +271,40 @@ bool click (juce::Point<int> p)
         return false;
     waitUntil ([] { return false; }, 100);
     return clickWhereThePointerIs();
+}
+
+juce::String inputState()
+{
+    auto* d = connection();
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int buttons = 0;
+    XQueryPointer (d, rootWindow(), &root, &child, &x, &y, &wx, &wy, &buttons);
+    // The deepest window under the pointer.
+    for (Window w = child; w != 0;)
+    {
+        child = w;
+        int cx = 0, cy = 0;
+        XTranslateCoordinates (d, rootWindow(), w, x, y, &cx, &cy, &w);
+    }
+    juce::String state;
+    state << "pointer at " << x << "," << y << " over window " << (juce::int64) child << " (buttons " << (int) (buttons >> 8) << ")";
+
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* jd = system->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            auto& xs = *juce::X11Symbols::getInstance();
+            const int queued = xs.xEventsQueued (jd, QueuedAlready);
+            state << "; " << queued << " events read by the framework and waiting in its queue";
+            if (queued > 0)
+            {
+                XEvent first;
+                xs.xPeekEvent (jd, &first);
+                state << " (the first of X event type " << first.type << ", for window " << (juce::int64) first.xany.window << ")";
+            }
+        }
+    return state;
 }
 
 std::vector<long> stackingOrder()

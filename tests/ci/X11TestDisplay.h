@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "MessageLoop.h"
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -28,10 +30,11 @@ bool windowManagerStarted();
 // Waits up to timeoutMs (JUCE's messages running) until the window manager manages
 // windows: a window of the test's own, mapped, gets its WM_STATE. False at once when
 // the test run started none.
-bool waitForWindowManager (int timeoutMs = 30000);
+bool waitForWindowManager (int timeoutMs = testing::eventDeadlineMs);
 
-// Runs JUCE's messages (and the host windows' events) until `done` or the time is up.
-bool waitUntil (const std::function<bool()>& done, int timeoutMs);
+// Runs JUCE's messages (and the host windows' events) until `done` or the time is up
+// (testing::runMessageLoopUntil); with `done` never true, a pause of that length.
+bool waitUntil (const std::function<bool()>& done, int timeoutMs = testing::eventDeadlineMs);
 
 WindowId rootWindow();
 WindowId focusedWindow();                      // the keyboard focus (0 for None, 1 for PointerRoot)
@@ -71,6 +74,15 @@ bool pressKey (const char* keyName);
 // The same in two steps: the pointer moved, and later a left click where it rests.
 bool movePointer (juce::Point<int> onScreen);
 bool clickWhereThePointerIs();
+// A left click where the pointer rests, made while the message thread is kept from its
+// messages (as a busy machine keeps it): the click has reached the framework's
+// connection when this returns, and nothing of it has been handled yet.
+bool clickWhileTheMessageThreadWaits();
+
+// Where input stands, for a failure message about a click that did not arrive: where
+// the pointer is and the window under it, and how many events the framework has read
+// from its connection without handling them yet (and the first one's type).
+juce::String inputState();
 
 // The client windows the window manager stacks, bottom first (_NET_CLIENT_LIST_STACKING).
 std::vector<long> stackingOrder();
@@ -85,10 +97,10 @@ public:
     ~FocuslessWindow();
 
     WindowId id() const noexcept { return window; }
-    bool isManaged (int timeoutMs = 5000) const;
+    bool isManaged (int timeoutMs = testing::eventDeadlineMs) const;
     // Activated as a task bar or `xdotool windowactivate` does it (_NET_ACTIVE_WINDOW
     // from a pager); true once the window manager has raised it above every other window.
-    bool activate (int timeoutMs = 5000) const;
+    bool activate (int timeoutMs = testing::eventDeadlineMs) const;
 
 private:
     WindowId window = 0;
@@ -108,7 +120,7 @@ public:
     WindowId focusWindow() const noexcept { return focusChild; }
 
     // Shown, managed by the window manager and holding the keyboard focus.
-    bool isReady (int timeoutMs = 30000);
+    bool isReady (int timeoutMs = testing::eventDeadlineMs);
     bool hasKeyboardFocus() const;
     // Key presses that reached the host since the last call.
     int takeKeyPresses();

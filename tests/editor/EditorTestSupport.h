@@ -90,6 +90,16 @@ protected:
 
     void closeEditor() { editor.reset(); }
 
+    // The framework's splash shows over the first editor of a process for a few seconds
+    // (and repaints it while it fades).
+    bool hasSplash() const
+    {
+        for (auto* c : editor->getChildren())
+            if (dynamic_cast<juce::JUCESplashScreen*> (c) != nullptr)
+                return true;
+        return false;
+    }
+
     // One refresh tick.
     void tick (int n = 1)
     {

@@ -53,6 +53,14 @@ protected:
 
     bool clickOn (int row) { return x11::click (onScreen (child (row))); }
 
+    // For the failure message of a click that did nothing: where it was aimed, and where
+    // the pointer and the input are.
+    juce::String whereTheClickWent (juce::Component& target) const
+    {
+        return "aimed at " + onScreen (target).toString() + " in window " + juce::String ((juce::int64) x11::windowOf (*editor)) + "; "
+               + x11::inputState();
+    }
+
     // Clicks the first item of the popup menu that is open.
     bool chooseFirstItemOfTheMenu()
     {
@@ -292,10 +300,12 @@ TEST_F (InItsOwnWindow, ReturnAndSpaceNeverFireAClickedButtonAgain)
     const int gateRow = panel::rowOf ("gateOnSwitch_");
     auto& gate = child<juce::Button> (gateRow);
     ASSERT_TRUE (clickOn (panel::row::presetABButton));
-    ASSERT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); }, testing::eventDeadlineMs)) << "the click switched to B";
+    ASSERT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); }, testing::eventDeadlineMs))
+        << "the click switched to B; " << whereTheClickWent (ab);
     const bool gateBefore = gate.getToggleState();
     ASSERT_TRUE (clickOn (gateRow));
-    ASSERT_TRUE (x11::waitUntil ([&] { return gate.getToggleState() != gateBefore; }, testing::eventDeadlineMs)) << "the click switched the gate";
+    ASSERT_TRUE (x11::waitUntil ([&] { return gate.getToggleState() != gateBefore; }, testing::eventDeadlineMs))
+        << "the click switched the gate; " << whereTheClickWent (gate);
     settle();
     const bool gateOn = gate.getToggleState();
     const int channel = processor.getCurrentProgramRecord().activeChannel;
@@ -309,6 +319,27 @@ TEST_F (InItsOwnWindow, ReturnAndSpaceNeverFireAClickedButtonAgain)
     EXPECT_EQ (gate.getToggleState(), gateOn);
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE (focused == nullptr || ! editor->isParentOf (focused)) << focused->getName();
+}
+
+// Input the framework reads from the server during a round trip of its own is handled at
+// once, not when more input comes. The framework looks for events only when its
+// connection's socket has data, and a round trip made elsewhere (its tooltip timer asks
+// where the pointer is, eight times a second) reads the input that has arrived into its
+// queue. A busy machine keeps the message thread waiting between the two: a click that
+// came meanwhile did nothing (on two busy cores 4 of 150 clicks on the A/B button, their
+// press and release still in the queue 30 s later). Here the click arrives while the
+// message thread waits, and a round trip reads it in before the message loop runs
+// again; the panel's refresh timer is not running, so nothing else lets it through.
+TEST_F (InItsOwnWindow, AClickReadInByARoundTripIsHandledWithoutFurtherInput)
+{
+    auto& ab = child<juce::Button> (panel::row::presetABButton);
+    // Nothing else comes to the window meanwhile: no splash fading over the panel.
+    ASSERT_TRUE (x11::waitUntil ([this] { return ! hasSplash(); }));
+    ASSERT_TRUE (x11::movePointer (onScreen (ab)));
+    settle();
+    ASSERT_TRUE (x11::clickWhileTheMessageThreadWaits());
+    x11::frameworkRoundTrip();
+    EXPECT_TRUE (x11::waitUntil ([&ab] { return ab.getToggleState(); })) << "the click switched to B; " << whereTheClickWent (ab);
 }
 
 // The framework reads input into its queue when it asks the server something from a

@@ -125,14 +125,6 @@ protected:
         testing::runMessageLoopFor (100);
     }
 
-    bool hasSplash() const
-    {
-        for (auto* c : editor->getChildren())
-            if (dynamic_cast<juce::JUCESplashScreen*> (c) != nullptr)
-                return true;
-        return false;
-    }
-
     // Checks the screenshot: its size, and that every visible control drew itself.
     void checkControlsDrawn (const juce::Image& shot)
     {

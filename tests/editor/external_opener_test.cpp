@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
+#include "MessageLoop.h"
 
 #include <cstdlib>
 
@@ -39,18 +40,6 @@ juce::File writeRecordingOpener (const juce::File& folder, const juce::File& rec
     return script;
 }
 
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-         juce::Time::getMillisecondCounter() < end;)
-    {
-        if (condition())
-            return true;
-        juce::Thread::sleep (10);
-    }
-    return condition();
-}
-
 TEST (ExternalOpener, FindsAnExecutableOpenerOnTheSearchPathOnly)
 {
     TemporaryFolder temp;
@@ -85,10 +74,10 @@ TEST (ExternalOpener, TheTargetReachesTheOpenerAsOneArgumentUntouchedByAShell)
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     }
 
-    ASSERT_TRUE (waitFor ([&] { return record.existsAsFile(); }));
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return record.existsAsFile(); }));
     EXPECT_EQ (record.loadFileAsString(), "1\n[" + target + "]\n");
     EXPECT_FALSE (injected.exists());
-    EXPECT_TRUE (waitFor ([] { return desktop::numRunningOpeners() == 0; })) << "the finished opener is reaped";
+    EXPECT_TRUE (testing::runMessageLoopUntil ([] { return desktop::numRunningOpeners() == 0; })) << "the finished opener is reaped";
 }
 
 TEST (ExternalOpener, AMissingOpenerIsReported)

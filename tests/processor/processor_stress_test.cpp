@@ -113,6 +113,17 @@ struct AudioThread
     std::atomic<int> blocks { 0 };
     RepeatingThread thread { [this] { block(); } }; // last
 };
+
+// Whether changes have gone on long enough since `start`: for `least`, and on a machine
+// too busy for `wantedBlocks` blocks in that time until the audio thread has run that
+// many, for at most a minute (an audio thread that stalls ends the changes too; the
+// tests then find too few blocks).
+bool changedLongEnough (std::chrono::steady_clock::time_point start, std::chrono::milliseconds least, const AudioThread& audio,
+                        int wantedBlocks)
+{
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed >= std::chrono::minutes (1) || (elapsed >= least && audio.blocks.load() >= wantedBlocks);
+}
 } // namespace
 
 TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
@@ -140,14 +151,9 @@ TEST (ProcessorStress, ChangesFromOtherThreadsWhileAudioRuns)
         std::mt19937 rng (1234u + (unsigned) layout);
         std::uniform_int_distribution<int> pick (0, numHostParameters - 1);
         std::uniform_real_distribution<float> value (0.0f, 1.0f);
-        // For 1.5 s, and on a machine too busy for 200 blocks in that time until there
-        // have been 200 (for at most a minute).
+        // For 1.5 s and at least 200 blocks (for at most a minute).
         const auto start = std::chrono::steady_clock::now();
-        const auto changingLongEnough = [&] {
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            return elapsed >= std::chrono::seconds (60) || (elapsed >= std::chrono::milliseconds (1500) && audio.blocks.load() >= 200);
-        };
-        for (int n = 1; ! changingLongEnough(); ++n)
+        for (int n = 1; ! changedLongEnough (start, std::chrono::milliseconds (1500), audio, 200); ++n)
         {
             const int index = pick (rng);
             if (index != param::bypass && index != param::outputVol && index != param::inputVol)
@@ -208,13 +214,15 @@ TEST (ProcessorStress, ValuesNoParameterCanHoldFromAHostThreadWhileAudioRuns)
         std::this_thread::sleep_for (std::chrono::microseconds (100));
     });
 
-    // The message thread: the timer dispatches what was deferred.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1000);
-    while (std::chrono::steady_clock::now() < until || audio.blocks.load() < 100)
+    // The message thread: the timer dispatches what was deferred. For 1 s and at least
+    // 100 blocks (for at most a minute).
+    const auto start = std::chrono::steady_clock::now();
+    while (! changedLongEnough (start, std::chrono::milliseconds (1000), audio, 100))
         lurio::testing::runMessageLoopFor (1);
     automation.stop();
     audio.stop();
     processor.dispatchDeferredParameterChanges();
+    EXPECT_GE (audio.blocks.load(), 100) << "blocks the audio thread ran";
     EXPECT_TRUE (audio.finite.load());
 
     // Every parameter holds a value within 0..1, and the program table (what a save

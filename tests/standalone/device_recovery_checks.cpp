@@ -98,21 +98,6 @@ struct Types
     }
 };
 
-// Waits for `condition` while the message loop runs; false when it did not come true
-// within a generous time.
-template <typename Condition>
-bool waitFor (Condition&& condition, int milliseconds = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        testing::pumpMessages (10);
-    }
-    return true;
-}
-
 // The RMS of what the device gives out for a tone of 0.25 at 220 Hz, after 20 blocks
 // to settle.
 double outputLevel (FakeDevice& device)
@@ -215,7 +200,7 @@ TEST_F (DeviceRecoveryFixture, TheServerStopsAndStartsAgainThreeTimesAndTheSound
         types.jack->stopServer();
 
         // Said in the menu bar, at its right end, in full.
-        ASSERT_TRUE (waitFor ([&] { return badge.isShowing(); }));
+        ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return badge.isShowing(); }));
         EXPECT_EQ (badge.getText(), jackStopped);
         EXPECT_EQ (holder().getDeviceRecovery().getStatus(), jackStopped);
         auto* bar = window->getMenuBarComponent();
@@ -235,12 +220,12 @@ TEST_F (DeviceRecoveryFixture, TheServerStopsAndStartsAgainThreeTimesAndTheSound
 
         // While the server is away nothing is made, only the list read again.
         const int creations = types.jack->creations, scans = types.jack->scans;
-        ASSERT_TRUE (waitFor ([&] { return types.jack->scans >= scans + 2; }));
+        ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return types.jack->scans >= scans + 2; }));
         EXPECT_EQ (types.jack->creations, creations);
         EXPECT_EQ (devices().getCurrentAudioDevice(), nullptr);
 
         types.jack->startServer();
-        ASSERT_TRUE (waitFor ([&] { return plays(); }));
+        ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return plays(); }));
         EXPECT_EQ (devices().getCurrentAudioDevice()->getName(), "system");
         EXPECT_EQ (devices().getAudioDeviceSetup().inputChannels.countNumberOfSetBits(), 2);
         EXPECT_EQ (devices().getAudioDeviceSetup().outputChannels.countNumberOfSetBits(), 2);
@@ -271,7 +256,7 @@ TEST_F (DeviceRecoveryFixture, AudioSettingsSaysThereIsNoSoundAndShowsNoDeadDevi
     EXPECT_TRUE (shownTexts (*panel).contains ("system"));
 
     types.jack->stopServer();
-    ASSERT_TRUE (waitFor ([&] { return panel->getStatusLine()->isShowing(); }));
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return panel->getStatusLine()->isShowing(); }));
     testing::pumpMessages();
 
     EXPECT_EQ (panel->getStatusLine()->getText(), jackStopped);
@@ -285,7 +270,7 @@ TEST_F (DeviceRecoveryFixture, AudioSettingsSaysThereIsNoSoundAndShowsNoDeadDevi
 
     // The server is back: the dialog follows.
     types.jack->startServer();
-    ASSERT_TRUE (waitFor ([&] { return plays() && ! panel->getStatusLine()->isVisible(); }));
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return plays() && ! panel->getStatusLine()->isVisible(); }));
     testing::pumpMessages();
     EXPECT_TRUE (shownTexts (*panel).contains ("system"));
 }
@@ -318,7 +303,7 @@ TEST_F (DeviceRecoveryFixture, AudioSettingsRefreshedJustBeforeTheStopDoesNotEnd
         EXPECT_TRUE (storedBefore->isEquivalentTo (storedWhileWaiting.get(), false)) << storedWhileWaiting->toString();
 
     types.jack->startServer();
-    EXPECT_TRUE (waitFor ([&] { return plays() && ! holder().getDeviceRecovery().isWaitingForDevice(); }));
+    EXPECT_TRUE (testing::runMessageLoopUntil ([&] { return plays() && ! holder().getDeviceRecovery().isWaitingForDevice(); }));
 }
 
 // Without the automatic retry (an hour apart here), the user brings the sound back by
@@ -333,7 +318,7 @@ TEST_F (DeviceRecoveryFixture, PickingTheDeviceAgainInAudioSettingsBringsTheSoun
     ASSERT_TRUE (manager.getCurrentAudioDevice() != nullptr && manager.getCurrentAudioDevice()->isPlaying());
 
     types.jack->stopServer();
-    ASSERT_TRUE (waitFor ([&] { return recovery.isWaitingForDevice(); }));
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return recovery.isWaitingForDevice(); }));
     EXPECT_EQ (recovery.getStatus(), jackStopped);
     types.jack->startServer();
     testing::pumpMessages (3 * DeviceRecovery::checkIntervalMs);
@@ -357,7 +342,7 @@ TEST_F (DeviceRecoveryFixture, PickingTheDeviceAgainInAudioSettingsBringsTheSoun
 
         deviceBox->setSelectedId (1, juce::sendNotificationSync);
         ASSERT_TRUE (manager.getCurrentAudioDevice() != nullptr && manager.getCurrentAudioDevice()->isPlaying());
-        ASSERT_TRUE (waitFor ([&] { return ! recovery.isWaitingForDevice(); }));
+        ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return ! recovery.isWaitingForDevice(); }));
         EXPECT_TRUE (recovery.getStatus().isEmpty());
         EXPECT_FALSE (panel.getStatusLine()->isVisible());
     }
@@ -370,7 +355,7 @@ TEST_F (DeviceRecoveryFixture, AnotherChoiceInAudioSettingsEndsTheWait)
     makeWindow();
     auto& recovery = holder().getDeviceRecovery();
     types.jack->stopServer();
-    ASSERT_TRUE (waitFor ([&] { return recovery.isWaitingForDevice(); }));
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return recovery.isWaitingForDevice(); }));
 
     // The user chooses the other type meanwhile (as the dialog's type box does).
     devices().setCurrentAudioDeviceType ("ALSA", true);
