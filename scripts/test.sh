@@ -151,13 +151,10 @@ if [ "${SKIP_TSAN:-0}" != 1 ]; then
     cmake --build "$tsan_build" -j "$jobs"
     stage_done "thread sanitizer build (clang)"
 
-    # Not the standalone program's smoke tests: they run the program on JACK, and JUCE
-    # 7.0.5's JACK device rewrites its active-channel sets on the message thread while
-    # JACK's thread reads them (JackAudioIODevice::open, after jack_activate), a race in
-    # the framework itself that ThreadSanitizer rightly reports and that no suppression
-    # may hide. They run in the other two stages.
+    # The standalone program's smoke tests run here too: the program itself, on a JACK
+    # server, with its JACK device's threads under the sanitizer.
     mkdir -p "$artefacts/tsan"
     (cd "$tsan_build" && LURIO_ARTEFACTS_DIR="$artefacts/tsan" \
-        ctest --output-on-failure -j "$jobs" --timeout 900 -E '^standalone_smoke_')
+        ctest --output-on-failure -j "$jobs" --timeout 900)
     stage_done "thread sanitizer tests"
 fi
