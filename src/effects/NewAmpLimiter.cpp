@@ -11,11 +11,13 @@ NewAmpLimiter::NewAmpLimiter()
         setParameter (i, getParameterDefault (i));
     clearState();
     initialise();
+    dry.setDelay (limiterWindowForRate (appliedRate) - 1);
 }
 
 void NewAmpLimiter::setSampleRate (float hz)
 {
     sampleRate = hz;
+    windowLength.store (limiterWindowForRate (hz), std::memory_order_relaxed);
     requestedRate.store (hz, std::memory_order_relaxed);
     requests.post (rateRequest);
 }
@@ -48,29 +50,44 @@ void NewAmpLimiter::beginBlock() noexcept
     requests.drain ([this] (int kind) {
         if (kind == clearRequest)
         {
+            // The dry side is the input itself, delayed: it stays, so that the sound
+            // goes on where the limiter is off (a program change, the A/B switch).
             core.clear();
             return;
         }
-        // A new rate: window, ceiling and coefficients (a few dozen multiplies).
+        // Prepared (again): a new stream starts from silence. A new rate: window,
+        // ceiling and coefficients (a few dozen multiplies).
+        dry.requestClear();
         const float rate = requestedRate.load (std::memory_order_relaxed);
         if (rate != appliedRate)
         {
             appliedRate = rate;
             core.setSetup (limiterSetupForRate (rate));
+            dry.setDelay (core.getSetup().window - 1);
         }
     });
+
+    // Switched off at once (all parameters applied: a program change, a state load)
+    // from a state that ran the core: what the dry side holds is the signal before
+    // the limiting, which must not be heard. It starts from silence, as the core does
+    // when switched on at once.
+    const auto before = fade.getState();
+    fade.beginBlock();
+    if (before != BypassState::Off && fade.getState() == BypassState::Off)
+        dry.requestClear();
+    dry.beginBlock();
 }
 
 void NewAmpLimiter::processStereo (float* left, float* right, int numSamples)
 {
     beginBlock();
-    fade.processStereo (left, right, numSamples, [this] (float* l, float* r, int n) { core.processStereo (l, r, n); });
+    fade.processStereo (left, right, numSamples, [this] (float* l, float* r, int n) { core.processStereo (l, r, n); }, dry);
 }
 
 void NewAmpLimiter::processMono (float* samples, int numSamples)
 {
     beginBlock();
-    fade.processMono (samples, numSamples, [this] (float* x, int n) { core.processMono (x, n); });
+    fade.processMono (samples, numSamples, [this] (float* x, int n) { core.processMono (x, n); }, dry);
 }
 
 } // namespace lurio
