@@ -23,7 +23,8 @@ set(LURIO_JUCE_PATCHES
     vst3-no-allocation-per-block.patch
     vst3-non-finite-parameter-values.patch
     x11-bounds-sent-once-per-window.patch
-    audio-device-selector-boxes-cleared-quietly.patch)
+    audio-device-selector-boxes-cleared-quietly.patch
+    vst3-no-host-callback-inside-host-calls.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
 # of juce_audio_processors only the header the wrapper's allocation fix mends, and

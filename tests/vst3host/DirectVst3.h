@@ -6,6 +6,7 @@
 // IAudioProcessor::process with blocks of any length (also longer than the host
 // prepared for, which JUCE's host never sends).
 
+#include <memory>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,6 +67,69 @@ private:
     double sampleRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE (DirectProcessing)
+};
+
+// The bundle hosted by a host of our own, with none of JUCE's hosting code: its
+// library opened and its factory asked for the component and the controller, both
+// initialised with this host's context and connected to each other, and the
+// controller given `handler` as its component handler, as a host does. For the checks
+// of what the plug-in calls back and when. Everything the host calls goes straight
+// to the plug-in's interfaces below.
+class RawVst3Host
+{
+public:
+    explicit RawVst3Host (Steinberg::Vst::IComponentHandler* handler);
+    ~RawVst3Host();
+
+    bool isValid() const noexcept { return controller != nullptr; }
+    const juce::String& getError() const noexcept { return error; }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+
+    // The host's setupProcessing: real time, 32-bit.
+    Steinberg::tresult setupProcessing (double sampleRate, int maxSamplesPerBlock);
+    // The host's setBusArrangements for the main buses.
+    Steinberg::tresult setBusArrangements (Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement out);
+    // The component's getState into a stream of the host's.
+    juce::MemoryBlock componentState();
+    // A stream over `chunk` for the host's setState and setComponentState.
+    Steinberg::tresult setState (const juce::MemoryBlock& chunk);
+    Steinberg::tresult setComponentState (const juce::MemoryBlock& chunk);
+
+    // Blocks of silence through process(), stereo in and out, no process context.
+    void processSilence (int numBlocks, int numSamples);
+
+    // The controller's id of the program parameter (the one flagged kIsProgramChange).
+    Steinberg::Vst::ParamID programParameterId();
+
+    // Opens the plug-in's editor in a window of this host's, with the host's run loop
+    // (IRunLoop) on the editor's frame, as hosts on Linux show a plug-in: from then on
+    // the plug-in's messages run on this thread, in runLoop(), as they do on the
+    // host's message thread on every other platform. False without an X display.
+    bool openEditorWithHostRunLoop();
+    // Runs the host's loop for about `milliseconds` (the plug-in's ready descriptors
+    // and due timers, once the editor is open; otherwise it only waits).
+    void runLoop (int milliseconds);
+
+    class Frame;
+
+private:
+    void closeEditor();
+
+    std::unique_ptr<Frame> frame;
+    Steinberg::IPlugView* view = nullptr;
+    void* display = nullptr;
+    unsigned long window = 0;
+    void* library = nullptr;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::FUnknown* hostContext = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+    juce::String error;
+
+    JUCE_DECLARE_NON_COPYABLE (RawVst3Host)
 };
 
 } // namespace lurio::vst3host
