@@ -27,22 +27,9 @@ Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
 
 // A host's list of output parameter changes that takes none: the plug-in asks for
 // a queue per changed parameter and gets none, as from a host that is full.
-class NoOutputParameterChanges : public Vst::IParameterChanges
+class NoOutputParameterChanges : public HostObject<Vst::IParameterChanges>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IParameterChanges::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     int32 PLUGIN_API getParameterCount() override { return 0; }
     Vst::IParamValueQueue* PLUGIN_API getParameterData (int32) override { return nullptr; }
     Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32& index) override
@@ -54,24 +41,22 @@ public:
 
 NoOutputParameterChanges noOutputParameterChanges;
 
+// The host's setupProcessing: real time, 32-bit.
+tresult realTimeSetup (Vst::IAudioProcessor& processor, double sampleRate, int maxSamplesPerBlock)
+{
+    Vst::ProcessSetup setup {};
+    setup.processMode = Vst::kRealtime;
+    setup.symbolicSampleSize = Vst::kSample32;
+    setup.maxSamplesPerBlock = maxSamplesPerBlock;
+    setup.sampleRate = sampleRate;
+    return processor.setupProcessing (setup);
+}
+
 // The context a host gives its plug-ins: a name, and no objects of its own to create
 // (a JUCE plug-in connected directly needs no messages).
-class RawHostContext : public Vst::IHostApplication
+class RawHostContext : public HostObject<Vst::IHostApplication>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     tresult PLUGIN_API getName (Vst::String128 name) override
     {
         const char16_t text[] = u"Lurio raw host";
@@ -99,27 +84,9 @@ Interface* queryFrom (FUnknown* object)
 
 // The frame a host gives a plug-in's view, with its run loop: the plug-in's file
 // descriptors and timers are served by runLoop() on the host's thread.
-class RawVst3Host::Frame : public IPlugFrame, public Linux::IRunLoop
+class RawVst3Host::Frame : public HostObject<IPlugFrame, Linux::IRunLoop>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *obj = static_cast<IPlugFrame*> (this);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-        {
-            *obj = static_cast<Linux::IRunLoop*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     tresult PLUGIN_API resizeView (IPlugView* resized, ViewRect* newSize) override
     {
         return resized != nullptr && newSize != nullptr ? resized->onSize (newSize) : kInvalidArgument;
@@ -133,18 +100,7 @@ public:
     }
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
     {
-        for (auto it = handlers.begin(); it != handlers.end();)
-        {
-            if (it->handler == handler)
-            {
-                it->handler->release();
-                it = handlers.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
+        forget (handlers, handler);
         return kResultOk;
     }
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
@@ -155,18 +111,7 @@ public:
     }
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
     {
-        for (auto it = timers.begin(); it != timers.end();)
-        {
-            if (it->handler == handler)
-            {
-                it->handler->release();
-                it = timers.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
+        forget (timers, handler);
         return kResultOk;
     }
 
@@ -197,6 +142,22 @@ public:
     bool isEmpty() const noexcept { return handlers.empty() && timers.empty(); }
 
 private:
+    // Drops (and releases) every entry of the handler's.
+    template <typename Entries, typename Handler>
+    static void forget (Entries& entries, Handler* handler)
+    {
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            if (it->handler != handler)
+            {
+                ++it;
+                continue;
+            }
+            it->handler->release();
+            it = entries.erase (it);
+        }
+    }
+
     struct Handler
     {
         Linux::IEventHandler* handler;
@@ -317,12 +278,7 @@ RawVst3Host::~RawVst3Host()
 
 Steinberg::tresult RawVst3Host::setupProcessing (double sampleRate, int maxSamplesPerBlock)
 {
-    Vst::ProcessSetup setup {};
-    setup.processMode = Vst::kRealtime;
-    setup.symbolicSampleSize = Vst::kSample32;
-    setup.maxSamplesPerBlock = maxSamplesPerBlock;
-    setup.sampleRate = sampleRate;
-    return processor->setupProcessing (setup);
+    return realTimeSetup (*processor, sampleRate, maxSamplesPerBlock);
 }
 
 Steinberg::tresult RawVst3Host::setBusArrangements (Vst::SpeakerArrangement in, Vst::SpeakerArrangement out)
@@ -512,12 +468,7 @@ DirectProcessing::~DirectProcessing()
 
 Steinberg::tresult DirectProcessing::setupProcessing (int maxSamplesPerBlock)
 {
-    Vst::ProcessSetup setup {};
-    setup.processMode = Vst::kRealtime;
-    setup.symbolicSampleSize = Vst::kSample32;
-    setup.maxSamplesPerBlock = maxSamplesPerBlock;
-    setup.sampleRate = sampleRate;
-    return processor->setupProcessing (setup);
+    return realTimeSetup (*processor, sampleRate, maxSamplesPerBlock);
 }
 
 bool DirectProcessing::activateBuses (bool active)

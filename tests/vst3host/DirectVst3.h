@@ -7,6 +7,7 @@
 // prepared for, which JUCE's host never sends).
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,28 @@
 
 namespace lurio::vst3host
 {
+
+// An object of a host's own that implements the interfaces listed (FUnknown answered
+// as the first) and lives as long as the host needs it (addRef and release count
+// nothing).
+template <typename... Interfaces>
+class HostObject : public Interfaces...
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+        *obj = nullptr;
+        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+            *obj = static_cast<First*> (this);
+        ((*obj == nullptr && Steinberg::FUnknownPrivate::iidEqual (iid, Interfaces::iid) ? (*obj = static_cast<Interfaces*> (this))
+                                                                                         : nullptr),
+         ...);
+        return *obj != nullptr ? Steinberg::kResultOk : Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
 
 // The component's state call, as a host makes it when it opens a project: the
 // chunk is the plug-in's own (what its getState wrote), without JUCE's host

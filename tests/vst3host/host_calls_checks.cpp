@@ -36,7 +36,7 @@ namespace
 using namespace Steinberg;
 
 // A component handler that records what it is told, with the host call under way.
-class RecordingHandler : public Vst::IComponentHandler, public Vst::IComponentHandler2
+class RecordingHandler : public HostObject<Vst::IComponentHandler, Vst::IComponentHandler2>
 {
 public:
     struct Callback
@@ -71,24 +71,6 @@ public:
         const std::lock_guard<std::mutex> lock (mutex);
         return callbacks;
     }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *obj = static_cast<Vst::IComponentHandler*> (this);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler2::iid))
-        {
-            *obj = static_cast<Vst::IComponentHandler2*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     tresult PLUGIN_API beginEdit (Vst::ParamID id) override { return record ("beginEdit", id); }
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue) override { return record ("performEdit", id); }
@@ -151,6 +133,18 @@ struct Session
         }
     }
 
+    // The host's set-up of a stream: the main buses' arrangement, the processing set-up
+    // at a rate, activation. The limiter's look-ahead at the rate is the latency,
+    // told once setActive has returned.
+    void activate (Vst::SpeakerArrangement in, double rate, int block, uint32 latency)
+    {
+        call ("setBusArrangements", [&] { return host.setBusArrangements (in, Vst::SpeakerArr::kStereo); }, kResultTrue);
+        call ("setupProcessing", [&] { return host.setupProcessing (rate, block); }, kResultTrue);
+        const int activated = call ("setActive", [&] { return host.component->setActive (true); });
+        noticeFollows (activated, Vst::kLatencyChanged, "setActive");
+        EXPECT_EQ (host.processor->getLatencySamples(), latency) << rate;
+    }
+
     // A few blocks from a thread of the host's own, as its audio engine runs them.
     void processBlocks()
     {
@@ -165,14 +159,7 @@ void runSession (Session& s)
 {
     auto& host = s.host;
 
-    // Set up and activated at 44.1 kHz: the limiter's look-ahead (21 samples) is the
-    // latency, told once setActive has returned.
-    s.call ("setBusArrangements", [&] { return host.setBusArrangements (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo); },
-            kResultTrue);
-    s.call ("setupProcessing", [&] { return host.setupProcessing (44100.0, 512); }, kResultTrue);
-    const int activated = s.call ("setActive", [&] { return host.component->setActive (true); });
-    s.noticeFollows (activated, Vst::kLatencyChanged, "setActive at 44.1 kHz");
-    EXPECT_EQ (host.processor->getLatencySamples(), 21u);
+    s.activate (Vst::SpeakerArr::kStereo, 44100.0, 512, 21);
     s.call ("setProcessing", [&] { return host.processor->setProcessing (true); }, kResultTrue);
     s.processBlocks();
 
@@ -197,16 +184,10 @@ void runSession (Session& s)
     s.noticeFollows (changed, Vst::kParamValuesChanged, "a program change");
     s.processBlocks();
 
-    // A new rate, and a bus arrangement changed while inactive: the new look-ahead
-    // (47 samples at 96 kHz) is told once setActive has returned.
+    // Deactivated, and activated again at a new rate with another bus arrangement.
     s.call ("setProcessing", [&] { return host.processor->setProcessing (false); }, kResultTrue);
     s.call ("setActive", [&] { return host.component->setActive (false); });
-    s.call ("setBusArrangements", [&] { return host.setBusArrangements (Vst::SpeakerArr::kMono, Vst::SpeakerArr::kStereo); },
-            kResultTrue);
-    s.call ("setupProcessing", [&] { return host.setupProcessing (96000.0, 256); }, kResultTrue);
-    const int reactivated = s.call ("setActive", [&] { return host.component->setActive (true); });
-    s.noticeFollows (reactivated, Vst::kLatencyChanged, "setActive at 96 kHz");
-    EXPECT_EQ (host.processor->getLatencySamples(), 47u);
+    s.activate (Vst::SpeakerArr::kMono, 96000.0, 256, 47);
     s.call ("setActive", [&] { return host.component->setActive (false); });
 
     // What came, on which thread, and during which call: nothing during one.
