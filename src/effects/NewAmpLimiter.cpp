@@ -50,14 +50,13 @@ void NewAmpLimiter::beginBlock() noexcept
     requests.drain ([this] (int kind) {
         if (kind == clearRequest)
         {
-            // The dry side is the input itself, delayed: it stays, so that the sound
-            // goes on where the limiter is off (a program change, the A/B switch).
+            // Every delay line, the dry side's too: on or off, a fresh start begins
+            // with W - 1 samples of silence.
             core.clear();
+            dry.requestClear();
             return;
         }
-        // Prepared (again): a new stream starts from silence. A new rate: window,
-        // ceiling and coefficients (a few dozen multiplies).
-        dry.requestClear();
+        // A new rate: window, ceiling and coefficients (a few dozen multiplies).
         const float rate = requestedRate.load (std::memory_order_relaxed);
         if (rate != appliedRate)
         {
@@ -66,15 +65,6 @@ void NewAmpLimiter::beginBlock() noexcept
             dry.setDelay (core.getSetup().window - 1);
         }
     });
-
-    // Switched off at once (all parameters applied: a program change, a state load)
-    // from a state that ran the core: what the dry side holds is the signal before
-    // the limiting, which must not be heard. It starts from silence, as the core does
-    // when switched on at once.
-    const auto before = fade.getState();
-    fade.beginBlock();
-    if (before != BypassState::Off && fade.getState() == BypassState::Off)
-        dry.requestClear();
     dry.beginBlock();
 }
 

@@ -99,10 +99,6 @@ public:
 
     // ---- Audio side ----------------------------------------------------------
 
-    // Takes the control side's requests now, for a module that must know the state
-    // the block starts in (processStereo and processMono take them themselves).
-    void beginBlock() noexcept { takeRequests(); }
-
     // The dry side as it came.
     struct UndelayedDry
     {
