@@ -77,9 +77,15 @@ TEST (HostedLatency, OneLatencyInEveryStateAndASwitchMovesNothing)
     const int limiterOn = indexOf ("limiterOn"), chain = indexOf ("bypass");
     // Switches both ways, each heard through a train of clicks that starts with it.
     const Step steps[] = {
-        { "limiter on", limiterOn, 1.0f },    { "limiter off", limiterOn, 0.0f },     { "limiter on again", limiterOn, 1.0f },
-        { "chain off", chain, 0.0f },         { "chain on", chain, 1.0f },            { "host's bypass on", wrapperBypass, 1.0f },
-        { "host's bypass off", wrapperBypass, 0.0f }, { "limiter off again", limiterOn, 0.0f }, { "host's bypass on, limiter off", wrapperBypass, 1.0f },
+        { "limiter on", limiterOn, 1.0f },
+        { "limiter off", limiterOn, 0.0f },
+        { "limiter on again", limiterOn, 1.0f },
+        { "chain off", chain, 0.0f },
+        { "chain on", chain, 1.0f },
+        { "host's bypass on", wrapperBypass, 1.0f },
+        { "host's bypass off", wrapperBypass, 0.0f },
+        { "limiter off again", limiterOn, 0.0f },
+        { "host's bypass on, limiter off", wrapperBypass, 1.0f },
         { "host's bypass off, limiter off", wrapperBypass, 0.0f },
     };
     constexpr int block = 512;
