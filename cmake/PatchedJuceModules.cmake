@@ -30,7 +30,8 @@ set(LURIO_JUCE_PATCHES
     vst3-huge-parameter-values.patch
     vst3-parameter-text-not-a-number.patch
     vst3-parameter-info-index.patch
-    audio-devices-stop-noticed.patch)
+    audio-devices-stop-noticed.patch
+    vst3-no-host-callback-inside-host-calls.patch)
 
 # What is copied, relative to JUCE's modules folder: the whole plug-in client module,
 # of juce_audio_processors only the header the wrapper's allocation fix mends, and

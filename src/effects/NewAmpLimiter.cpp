@@ -11,11 +11,13 @@ NewAmpLimiter::NewAmpLimiter()
         setParameter (i, getParameterDefault (i));
     clearState();
     initialise();
+    dry.setDelay (limiterWindowForRate (appliedRate) - 1);
 }
 
 void NewAmpLimiter::setSampleRate (float hz)
 {
     sampleRate = hz;
+    windowLength.store (limiterWindowForRate (hz), std::memory_order_relaxed);
     requestedRate.store (hz, std::memory_order_relaxed);
     requests.post (rateRequest);
 }
@@ -48,7 +50,10 @@ void NewAmpLimiter::beginBlock() noexcept
     requests.drain ([this] (int kind) {
         if (kind == clearRequest)
         {
+            // Every delay line, the dry side's too: on or off, a fresh start begins
+            // with W - 1 samples of silence.
             core.clear();
+            dry.requestClear();
             return;
         }
         // A new rate: window, ceiling and coefficients (a few dozen multiplies).
@@ -57,20 +62,22 @@ void NewAmpLimiter::beginBlock() noexcept
         {
             appliedRate = rate;
             core.setSetup (limiterSetupForRate (rate));
+            dry.setDelay (core.getSetup().window - 1);
         }
     });
+    dry.beginBlock();
 }
 
 void NewAmpLimiter::processStereo (float* left, float* right, int numSamples)
 {
     beginBlock();
-    fade.processStereo (left, right, numSamples, [this] (float* l, float* r, int n) { core.processStereo (l, r, n); });
+    fade.processStereo (left, right, numSamples, [this] (float* l, float* r, int n) { core.processStereo (l, r, n); }, dry);
 }
 
 void NewAmpLimiter::processMono (float* samples, int numSamples)
 {
     beginBlock();
-    fade.processMono (samples, numSamples, [this] (float* x, int n) { core.processMono (x, n); });
+    fade.processMono (samples, numSamples, [this] (float* x, int n) { core.processMono (x, n); }, dry);
 }
 
 } // namespace lurio

@@ -239,7 +239,21 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     const int n = std::max (1, samplesPerBlock);
     // A rate of zero or below, or NaN, would give infinite meter and ramp constants.
     const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+    {
+        // The host's thread prepares while the control side may be at work on another
+        // (the timer's dispatch, a program change, the A/B switch): the rates, ramp
+        // lengths and module set-ups change under the control lock, as every reader
+        // of them on the control side holds it.
+        const std::lock_guard<std::recursive_mutex> lock (controlMutex);
+        prepareUnderControlLock (fs, n);
+    }
+    // A new rate gives the limiter another window: the host asks for the delay once
+    // it has prepared the plug-in.
+    reportLatency();
+}
 
+void TornavelLurioAudioProcessor::prepareUnderControlLock (double fs, int n)
+{
     blockSize = n;
     const bool grow = maxPreparedBlockSize < n;
     if (grow)
@@ -261,9 +275,6 @@ void TornavelLurioAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     passThrough.requestClear();
     applyAllParameters (true);
     prepared.store (true, std::memory_order_relaxed);
-    // A new rate gives the limiter another window: the host asks for the delay once
-    // it has prepared the plug-in.
-    reportLatency();
 }
 
 int TornavelLurioAudioProcessor::choiceIndex (int index) const noexcept

@@ -37,10 +37,12 @@ public:
     // Lifecycle and audio chain
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, false); }
     using juce::AudioProcessor::processBlock;
-    // The host's bypass: the input passes on, delayed by the latency the host was told.
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // The host's bypass: as the chain's own switch (`bypass` off), the chain fades out
+    // over the ramp length and then passes the input on, delayed by the latency the
+    // host was told; released, it fades back in.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { runBlock (buffer, true); }
     using juce::AudioProcessor::processBlockBypassed;
 
     //==========================================================================
@@ -212,10 +214,10 @@ public:
     int getRampLength() const noexcept { return rampLength; }
     float getInputMeterDecay() const noexcept { return inputMeterDecay; }
     float getClipHoldStep() const noexcept { return clipHoldStep; }
-    // The delay the chain has with its switches as committed: the limiter's look-ahead
-    // (W - 1 samples) while it is on, else 0. The host is told it (setLatencySamples)
-    // on a control thread soon after it changes: at once in prepareToPlay, otherwise
-    // at the next tick of the processor's timer.
+    // The chain's delay: the limiter's look-ahead (W - 1 samples) at the prepared rate,
+    // whether the limiter is on or off (switched off, it delays by as much). The host
+    // is told it (setLatencySamples) in prepareToPlay; the processor's timer tells it
+    // again should that report have found another one under way.
     int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
     // Audio-side crossfade state, for inspection between blocks.
     const ModelCrossfade& getStompCrossfade() const noexcept { return stompCrossfade; }
@@ -266,6 +268,7 @@ private:
     void createParameters();
     void initialiseProgramTable();
     void allocateScratch (int numSamples, bool grow);
+    void prepareUnderControlLock (double sampleRate, int samplesPerBlock);
     // The parameter object's value, within 0..1; while it holds one that is not a number
     // (a host's, until the listener puts it right), the last value it accepted.
     float parameterValue (int index) const noexcept
@@ -274,7 +277,12 @@ private:
         return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : acceptedValues[(size_t) index].load (std::memory_order_relaxed);
     }
     int choiceIndex (int index) const noexcept;
-    bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut);
+    // One block through the chain; with hostBypassed, as with the chain switched off.
+    void runBlock (juce::AudioBuffer<float>&, bool hostBypassed);
+    bool processChunk (float* left, float* right, int n, int numIn, bool stereoOut, bool hostBypassed);
+    // Passed on, the input still goes through the limiter (its output unused), so that
+    // its delay lines and level follow the input: the chain resumes from them.
+    void keepLimiterCurrent (const float* left, const float* right, int n, bool stereoOut);
     // Start of a block: tells the models whether the host renders offline, and then
     // dispatches at once what the real-time path leaves to the timer.
     void prepareBlockBoundary();
@@ -365,9 +373,9 @@ private:
     void dispatchWaitingChanges(); // under controlMutex
     void timerCallback() override;
 
-    // The chain's delay, after a change of the limiter's switch or the rate (under
-    // controlMutex, on any thread but inside a block): the pass-through paths take
-    // it at their next block, the host is told it by reportLatency.
+    // The chain's delay, after a change of the rate (under controlMutex, on any thread
+    // but inside a block): the pass-through paths take it at their next block, the
+    // host is told it by reportLatency.
     void updateLatency();
     // Tells the host the chain's delay if it has not been told it yet. On control
     // threads only, never under controlMutex (the host may answer by preparing the

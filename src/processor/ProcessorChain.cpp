@@ -30,7 +30,7 @@ inline float decayMeter (float level, float decay) noexcept
 }
 } // namespace
 
-void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TornavelLurioAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     juce::ScopedNoDenormals noDenormals;
     const ScopedProcessCall processCall (*this); // within a wrapper's, or the only mark
@@ -67,7 +67,7 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     {
         const int length = std::min (chunk, n - offset);
         const bool passedThrough = processChunk (left + offset, right != nullptr ? right + offset : nullptr, length,
-                                                 std::max (1, numIn), stereoOut);
+                                                 std::max (1, numIn), stereoOut, hostBypassed);
         // Bypassed and faded out: a mono input goes to every output.
         if (passedThrough && numIn == 1)
             for (int ch = 1; ch < numOut; ++ch)
@@ -75,33 +75,17 @@ void TornavelLurioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     }
 }
 
-void TornavelLurioAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // As the framework's own: the outputs beyond the inputs are cleared and the inputs
-    // pass on, here delayed by the chain's delay, which the host compensates.
-    const ScopedProcessCall processCall (*this);
-    noteBlockThread();
-    const int n = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numIn = std::min (getMainBusNumInputChannels(), numChannels);
-    for (int ch = std::max (0, numIn); ch < std::min (getTotalNumOutputChannels(), numChannels); ++ch)
-        buffer.clear (ch, 0, n);
-    if (! isPrepared() || n <= 0 || numIn <= 0)
-        return;
-    passThrough.beginBlock();
-    passThrough.delayInPlace (buffer.getWritePointer (0), numIn > 1 ? buffer.getWritePointer (1) : nullptr, n);
-}
-
 // Returns true when the chain was bypassed and faded out and the input passed on
 // (delayed by the chain's delay).
-bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int numIn, bool stereoOut)
+bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int numIn, bool stereoOut, bool hostBypassed)
 {
-    // What the control side posted since the last block.
+    // What the control side posted since the last block. The host's bypass is a
+    // switch of the chain like `bypass`: where that is set at once, so is it.
     ChainJump jump;
     if (chainJumps.take (jump))
     {
         inputGainRamp.jump (jump.inputGain, rampLength);
-        mixRamp.jump (jump.mix, rampLength);
+        mixRamp.jump (hostBypassed ? 0.0f : jump.mix, rampLength);
         outputGainRamp.jump (jump.outputGain, rampLength);
         clipHoldTime = 1.0f;
     }
@@ -109,7 +93,7 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
     ampCrossfade.applyRequest();
 
     const float bypassValue = parameterValue (param::bypass);
-    processingOn = bypassValue >= 0.5f;
+    processingOn = bypassValue >= 0.5f && ! hostBypassed;
 
     // The input as it came, for the block that passes it on (now, or after a switch).
     passThrough.beginBlock();
@@ -123,8 +107,9 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
             inputMeterLevel.store (0.0f, std::memory_order_relaxed);
             clipHoldTime = 1.0f;
             outputClipLevel.store (0.0f, std::memory_order_relaxed);
-            // Delayed as the chain delays it (the limiter's look-ahead, when on): the
-            // host keeps compensating the delay it was told.
+            // Delayed as the chain delays it (the limiter's look-ahead): the host keeps
+            // compensating the delay it was told.
+            keepLimiterCurrent (L, inputRight, n, stereoOut);
             passThrough.delayInPlace (L, inputRight, n);
             return true;
         }
@@ -275,7 +260,15 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
         outputClipLevel.store (1.0f, std::memory_order_relaxed);
     }
 
-    // Limiter.
+    // Limiter. A mono chain with two outputs gives it its signal on both channels: its
+    // delay lines then hold what both outputs played when the chain turns stereo (a
+    // stereo cabinet or impulse response), and back. (The two channels share one gain,
+    // so the output is the mono one on both.)
+    if (! wide && stereoOut)
+    {
+        copySamples (L, R, n);
+        wide = true;
+    }
     if (wide)
         limiter.processStereo (L, R, n);
     else
@@ -283,9 +276,22 @@ bool TornavelLurioAudioProcessor::processChunk (float* L, float* R, int n, int n
 
     // Whatever a module did, what leaves is finite.
     signal_guard::zeroUnusable (L, wide ? R : nullptr, n);
-    if (! wide && stereoOut)
-        copySamples (L, R, n);
     return false;
+}
+
+void TornavelLurioAudioProcessor::keepLimiterCurrent (const float* left, const float* right, int n, bool stereoOut)
+{
+    // On copies in the scratch the chain's dry side uses (it holds a whole chunk).
+    float* l = dryLeft.data();
+    copySamples (left, l, n);
+    if (right == nullptr && ! stereoOut)
+    {
+        limiter.processMono (l, n);
+        return;
+    }
+    float* r = dryRight.data();
+    copySamples (right != nullptr ? right : left, r, n);
+    limiter.processStereo (l, r, n);
 }
 
 void TornavelLurioAudioProcessor::runModelStage (ModuleRole family, float* L, float* R, bool stereo, int n,

@@ -189,9 +189,8 @@ void TornavelLurioAudioProcessor::timerCallback()
 
 void TornavelLurioAudioProcessor::updateLatency()
 {
-    // The switch as committed (what the audio thread fades to), and the window of
-    // the rate last set.
-    const int latency = limiter.getFade().wasSwitchOn() ? limiter.getLatencySamples() : 0;
+    // The window of the rate last set: the limiter delays by as much switched off.
+    const int latency = limiter.getLatencySamples();
     chainLatency.store (latency, std::memory_order_relaxed);
     passThrough.setDelay (latency);
 }
@@ -292,8 +291,6 @@ void TornavelLurioAudioProcessor::commitParameterNow (int index)
         case RouteKind::modelType: startCrossfade (route.role); break;
         case RouteKind::processor: break;
     }
-    if (index == param::limiterOn)
-        updateLatency();
     if (route.role == ModuleRole::irLoader)
         followIrRefusals(); // a commit of autoResample loads the file again
 
@@ -374,7 +371,7 @@ void TornavelLurioAudioProcessor::applyAllParameters (bool forceAll)
     // 9. Output gain and clip indicator.
     chainJumps.post ({ inputTarget, mixTarget, value (param::outputVol) * 2.0f });
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
-    updateLatency(); // the limiter has its switch and the rate's window
+    updateLatency(); // the limiter has the rate's window
 
     // 11.
     setParameterCommitsEnabled (true);

@@ -56,6 +56,8 @@ TEST_F (CabinetInChainTest, SoundsInEveryLayoutAtAnyRate)
             prepareChain (layout.in, layout.out, rate, false);
             const int used = p.cabinet.getConvolver().getResponseLength();
             const auto out = impulseAnswer (used + 512);
+            const int d = p.getChainLatency(); // the limiter's look-ahead, on or off
+            ASSERT_LT (d, 512);
 
             // Output gain 0.99, convolution gain 0.2, the mono build's response.
             const float* response = p.cabinet.getResponseBuilder().getLeft();
@@ -65,7 +67,7 @@ TEST_F (CabinetInChainTest, SoundsInEveryLayoutAtAnyRate)
             ASSERT_GT (peak, 0.1f);
             for (int ch = 0; ch < layout.out; ++ch)
                 for (int k = 0; k < used; ++k)
-                    ASSERT_NEAR (0.99f * 0.2f * response[k], out[(size_t) ch][(size_t) k], 1e-5f * peak) << ch << " at " << k;
+                    ASSERT_NEAR (0.99f * 0.2f * response[k], out[(size_t) ch][(size_t) (k + d)], 1e-5f * peak) << ch << " at " << k;
         }
 }
 
@@ -75,7 +77,8 @@ TEST_F (CabinetInChainTest, StereoCabinetPutsSlotAOnTheLeftAndSlotBOnTheRight)
         for (int numIn : { 1, 2 })
         {
             prepareChain (numIn, 2, rate, true);
-            const auto out = impulseAnswer (1024);
+            const auto out = impulseAnswer (1024 + 256);
+            const auto d = (size_t) processor.getChainLatency(); // the limiter's look-ahead, on or off
             const auto& b = processor.cabinet.getResponseBuilder();
             // Defaults: slot A (Metal US) panned left, slot B (Modern British) right,
             // volumes 0.5.
@@ -83,9 +86,9 @@ TEST_F (CabinetInChainTest, StereoCabinetPutsSlotAOnTheLeftAndSlotBOnTheRight)
             double difference = 0.0;
             for (int k = 0; k < 1024; ++k)
             {
-                ASSERT_NEAR (0.99f * 0.2f * b.getLeft()[k], out[0][(size_t) k], 1e-5f) << rate << " at " << k;
-                ASSERT_NEAR (0.99f * 0.2f * b.getRight()[k], out[1][(size_t) k], 1e-5f) << rate << " at " << k;
-                difference += std::abs (out[0][(size_t) k] - out[1][(size_t) k]);
+                ASSERT_NEAR (0.99f * 0.2f * b.getLeft()[k], out[0][(size_t) k + d], 1e-5f) << rate << " at " << k;
+                ASSERT_NEAR (0.99f * 0.2f * b.getRight()[k], out[1][(size_t) k + d], 1e-5f) << rate << " at " << k;
+                difference += std::abs (out[0][(size_t) k + d] - out[1][(size_t) k + d]);
             }
             EXPECT_GT (difference, 0.1) << rate;
         }

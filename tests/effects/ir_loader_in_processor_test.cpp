@@ -105,10 +105,13 @@ TEST (IrLoaderInProcessor, AHostStateNamingAWavFileMakesThePluginConvolveWithIt)
                 outRight.push_back (buffer.getSample (1, i));
             }
         }
+        // Delayed by the limiter's look-ahead, on or off.
+        const auto d = (size_t) plugin.getChainLatency();
         for (size_t k = 0; k < outLeft.size(); ++k)
         {
-            const float l = k < 1500 ? 0.2f * expected.getLeft()[k] : 0.0f;
-            const float r = k < 1500 ? 0.2f * expected.getRight()[k] : 0.0f;
+            const bool inResponse = k >= d && k - d < 1500;
+            const float l = inResponse ? 0.2f * expected.getLeft()[k - d] : 0.0f;
+            const float r = inResponse ? 0.2f * expected.getRight()[k - d] : 0.0f;
             ASSERT_NEAR (outLeft[k], l, 2.0e-6f) << "sample " << k;
             ASSERT_NEAR (outRight[k], r, 2.0e-6f) << "sample " << k;
         }
@@ -237,9 +240,11 @@ TEST (IrLoaderInProcessor, AnUnusableFileWhileAnotherPlaysSoundsLikeTheUnloadBut
     const auto b = play (unloaded, input);
     EXPECT_EQ (a, b);
     EXPECT_GT (rms (a[0]), 0.01);
-    // After the fade the stage passes the input untouched.
+    // After the fade the stage passes the input untouched (delayed by the limiter's
+    // look-ahead, on or off).
+    const auto d = (size_t) refused.getChainLatency();
     for (size_t i = 12000; i < a[0].size(); ++i)
-        ASSERT_NEAR (a[0][i], input.getSample (0, (int) i), 2.0e-5f) << i;
+        ASSERT_NEAR (a[0][i], input.getSample (0, (int) (i - d)), 2.0e-5f) << i;
 }
 
 // A project whose impulse-response path names a FIFO (a racing or hostile file system

@@ -159,12 +159,76 @@ TEST (NewAmpLimiter, FadeInMixesDryAndLimitedSignal)
     p.limiter.setParameter (0, 1.0f);
     p.limiter.commitParameter (0);
     const auto y = p.runMono (std::vector<float> (1100, 0.5f));
-    // Frame 0: all dry; then the wet share grows by 1/1024 per frame; from frame
-    // 1025 on the limited signal alone.
-    EXPECT_EQ (y[0], 0.5f);
+    // Both sides are delayed by W - 1 = 11 samples: first the silence before the
+    // block; the wet share grows by 1/1024 per frame; from frame 1025 on the limited
+    // signal alone.
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (y[(size_t) i], 0.0f) << i;
+    EXPECT_NEAR (y[11], 0.5f, 0.01f);
     EXPECT_EQ (p.limiter.getFade().getState(), BypassState::On);
     EXPECT_EQ (y[1099], ceilingHalf);
     EXPECT_NEAR (y[512], 0.5f * (512.0f / 1024.0f) * 2.0f * ceilingHalf + 0.5f * (512.0f / 1024.0f), 1e-6f);
+}
+
+// Switched off, the limiter delays its input by its look-ahead, untouched: the chain's
+// delay is the same whether it is on or off, and a switch either way moves nothing in
+// time. Clicks before, during and after each switch (a fade in, a fade out reversed
+// half-way, a complete fade out) all come out W - 1 samples later, at every rate band.
+TEST (NewAmpLimiter, OnOrOffTheDelayIsTheLookAheadAndASwitchMovesNothing)
+{
+    for (const float rate : { 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        SCOPED_TRACE (rate);
+        for (const bool stereo : { false, true })
+        {
+            PreparedLimiter p (rate, false, 256);
+            const int delay = p.limiter.getLatencySamples();
+            const int fade = p.limiter.getFade().getFadeLength();
+            const int length = 6 * fade;
+            std::vector<float> x ((size_t) length, 0.0f);
+            for (int i = 37; i < length; i += 97)
+                x[(size_t) i] = 0.4f;
+            std::vector<float> y = x, yr = x;
+            auto runTo = [&, at = 0] (int end) mutable {
+                for (; at < end; at += std::min (256, end - at))
+                {
+                    const int n = std::min (256, end - at);
+                    if (stereo)
+                        p.limiter.processStereo (y.data() + at, yr.data() + at, n);
+                    else
+                        p.limiter.processMono (y.data() + at, n);
+                }
+            };
+            const auto commit = [&] (bool on) {
+                p.limiter.setParameter (0, on ? 1.0f : 0.0f);
+                p.limiter.commitParameter (0);
+            };
+            runTo (fade);
+            commit (true);
+            runTo (3 * fade);
+            commit (false);
+            runTo (3 * fade + fade / 2);
+            commit (true);
+            runTo (4 * fade + fade / 2);
+            commit (false);
+            runTo (length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                // Each click comes out where the delay puts it (scaled by the fade's
+                // gains and the ceiling), and nothing comes out anywhere else.
+                const float in = i >= delay ? x[(size_t) (i - delay)] : 0.0f;
+                if (in != 0.0f)
+                    ASSERT_GT (y[(size_t) i], 0.39f) << i;
+                else
+                    ASSERT_LT (std::fabs (y[(size_t) i]), 1e-6f) << i;
+                if (stereo)
+                    ASSERT_EQ (yr[(size_t) i], y[(size_t) i]) << i;
+            }
+            // Off, the delayed input is the input itself.
+            EXPECT_EQ (y[(size_t) (37 + delay)], 0.4f);
+        }
+    }
 }
 
 TEST (NewAmpLimiter, NonFiniteInputLeavesNoLastingTrace)

@@ -16,11 +16,12 @@ struct RunResult
 };
 
 // Runs blocks of a stereo sine; reports whether the output stayed finite and how far it
-// strayed from the input.
+// strayed from the input (delayed by the chain's latency, the limiter's look-ahead).
 RunResult runBlocks (TornavelLurioAudioProcessor& p, int blocks)
 {
     RunResult r;
     juce::MidiBuffer midi;
+    const int d = p.getChainLatency();
     for (int b = 0; b < blocks; ++b)
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -34,7 +35,8 @@ RunResult runBlocks (TornavelLurioAudioProcessor& p, int blocks)
                 const float v = buffer.getSample (ch, i);
                 r.finite = r.finite && std::isfinite (v);
                 // Output volume 0.5 gives unity gain: compare with the input itself.
-                r.peakDifference = std::max (r.peakDifference, std::abs (v - lurio::test::sine (0, 256 * b + i)));
+                const int at = 256 * b + i - d;
+                r.peakDifference = std::max (r.peakDifference, std::abs (v - (at >= 0 ? lurio::test::sine (0, at) : 0.0f)));
             }
     }
     return r;

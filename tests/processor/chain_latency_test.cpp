@@ -1,12 +1,14 @@
-// The chain's delay as the host is told it: the limiter's look-ahead (W - 1 samples)
-// while the limiter is on, 0 while off; known once prepareToPlay returns, told after a
-// switch from the control side (never from the thread that runs the blocks); and kept
-// by the paths that pass the input on (the chain switched off, the host's bypass), so
-// that the host's compensation lines the sound up in every state.
+// The chain's delay as the host is told it: the limiter's look-ahead (W - 1 samples) at
+// the prepared rate, whether the limiter is on or off (switched off it delays its input
+// by as much); known once prepareToPlay returns; never changed by a switch of the
+// limiter (the host has nothing to follow); and kept by the paths that pass the input
+// on (the chain switched off, the host's bypass), so that the host's compensation
+// lines the sound up in every state.
 
 #include "processor/ProcessorFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,7 +76,7 @@ TEST (ChainLatency, PrepareToPlayToldTheLimitersLookAheadForTheRate)
             p.parameter (param::limiterOn).setValueNotifyingHost (on ? 1.0f : 0.0f);
             p.setPlayConfigDetails (2, 2, c.rate, 256);
             p.prepareToPlay (c.rate, 256);
-            EXPECT_EQ (p.getLatencySamples(), on ? c.window - 1 : 0) << (on ? "limiter on" : "limiter off");
+            EXPECT_EQ (p.getLatencySamples(), c.window - 1) << (on ? "limiter on" : "limiter off");
             EXPECT_EQ (p.getChainLatency(), p.getLatencySamples());
         }
     }
@@ -90,11 +92,10 @@ TEST (ChainLatency, PrepareToPlayToldTheLimitersLookAheadForTheRate)
     }
 }
 
-// A switch of the limiter is told by the message thread's timer, whether it came from a
-// control thread or with the blocks (a wrapper delivering automation on the audio
-// thread, rendering in real time or offline): the thread that runs the blocks never
-// tells the host anything (the framework then takes a lock and posts a message).
-TEST (ChainLatency, ASwitchIsToldFromTheMessageThreadNeverFromTheBlocks)
+// A switch of the limiter moves nothing in time, so it tells the host nothing, however
+// it comes: from a control thread, or with the blocks (a wrapper delivering automation
+// on the audio thread, rendering in real time or offline). The delay stays the rate's.
+TEST (ChainLatency, ASwitchOfTheLimiterTellsTheHostNothing)
 {
     struct Way
     {
@@ -110,20 +111,20 @@ TEST (ChainLatency, ASwitchIsToldFromTheMessageThreadNeverFromTheBlocks)
         p.setNonRealtime (way.offline);
         p.setPlayConfigDetails (2, 2, 48000.0, 256);
         p.prepareToPlay (48000.0, 256);
-        ASSERT_EQ (p.getLatencySamples(), 0);
+        ASSERT_EQ (p.getLatencySamples(), 23);
         LatencyListener listener;
         p.addListener (&listener);
 
-        std::atomic<int> step { 0 }; // 1: switch on, 2: switch off, 3: stop
+        std::atomic<int> step { 0 }; // 1, 3: switch on; 2, 4: switch off; 5: stop
         std::thread blocks ([&] {
             juce::AudioBuffer<float> buffer (2, 256);
             juce::MidiBuffer midi;
             int seen = 0;
-            while (step.load() != 3)
+            while (step.load() != 5)
             {
                 const int now = step.load();
                 if (now != seen && way.fromBlocksThread)
-                    p.parameter (param::limiterOn).setValueNotifyingHost (now == 1 ? 1.0f : 0.0f);
+                    p.parameter (param::limiterOn).setValueNotifyingHost (now % 2 == 1 ? 1.0f : 0.0f);
                 seen = now;
                 buffer.clear();
                 p.processBlock (buffer, midi);
@@ -131,32 +132,32 @@ TEST (ChainLatency, ASwitchIsToldFromTheMessageThreadNeverFromTheBlocks)
             }
         });
 
-        for (const int s : { 1, 2 })
+        for (const int s : { 1, 2, 3, 4 })
         {
+            const bool on = s % 2 == 1;
             step = s;
             if (! way.fromBlocksThread)
             {
-                std::thread control ([&] { p.parameter (param::limiterOn).setValueNotifyingHost (s == 1 ? 1.0f : 0.0f); });
+                std::thread control ([&] { p.parameter (param::limiterOn).setValueNotifyingHost (on ? 1.0f : 0.0f); });
                 control.join();
             }
-            EXPECT_TRUE (waitForReportedLatency (p, s == 1 ? 23 : 0)) << "told " << p.getLatencySamples();
+            // Committed (the limiter fades to it), and the timer has ticked since.
+            EXPECT_TRUE (lurio::testing::runMessageLoopUntil ([&] { return p.limiter.getFade().wasSwitchOn() == on; }));
+            lurio::testing::runMessageLoopFor (30);
+            EXPECT_EQ (p.getChainLatency(), 23);
+            EXPECT_EQ (p.getLatencySamples(), 23);
         }
-        step = 3;
+        step = 5;
         blocks.join();
         p.removeListener (&listener);
-
-        const auto told = listener.snapshot();
-        ASSERT_EQ (told.size(), 2u);
-        EXPECT_EQ (told[0].latency, 23);
-        EXPECT_EQ (told[1].latency, 0);
-        for (const auto& t : told)
-            EXPECT_EQ (t.thread, std::this_thread::get_id()) << "told on another thread than the message thread";
+        EXPECT_TRUE (listener.snapshot().empty()) << listener.snapshot().size() << " latency changes told";
     }
 }
 
 // Switched off and faded out, the chain passes its input on delayed by the limiter's
-// look-ahead while the limiter is on (and exactly as it came while it is off); the
-// host's bypass does the same.
+// look-ahead, on or off, and a mono input on both outputs; the host's bypass does the
+// same (when on from the first block, it is set at once, as the chain's own switch is
+// when prepared).
 TEST (ChainLatency, TheInputPassedOnKeepsTheToldDelay)
 {
     struct Case
@@ -179,7 +180,7 @@ TEST (ChainLatency, TheInputPassedOnKeepsTheToldDelay)
         p.parameter (param::bypass).setValueNotifyingHost (c.hostBypass ? 1.0f : 0.0f); // `bypass` off: chain off
         p.setPlayConfigDetails (c.numIn, 2, 48000.0, 256);
         p.prepareToPlay (48000.0, 256);
-        const int delay = c.limiter ? 23 : 0;
+        const int delay = 23;
         ASSERT_EQ (p.getLatencySamples(), delay);
 
         juce::MidiBuffer midi;
@@ -212,10 +213,50 @@ TEST (ChainLatency, TheInputPassedOnKeepsTheToldDelay)
         {
             const float expected = i < delay ? 0.0f : in[(size_t) (i - delay)];
             ASSERT_EQ (outLeft[(size_t) i], expected) << "sample " << i;
-            // Mono to stereo: the chain gives the input on both outputs; the host's
-            // bypass, like the framework's own, only on the first.
-            const float right = c.numIn == 2 ? -expected : (c.hostBypass ? 0.0f : expected);
+            // Mono to stereo: the input on both outputs.
+            const float right = c.numIn == 2 ? -expected : expected;
             ASSERT_EQ (outRight[(size_t) i], right) << "sample " << i;
         }
     }
+}
+
+// A host prepares the plug-in on a thread of its own while the message thread works
+// on the control side: the limiter's switch committed (and its delay worked out), the
+// A/B switch re-applying every parameter, the timer's dispatch and report. The rate
+// and the window prepareToPlay sets never race what the control side reads of them
+// (the ThreadSanitizer build runs this), and the delay the host is told ends as the
+// last rate's.
+TEST (ChainLatency, PreparingOnAHostThreadDoesNotRaceTheControlSide)
+{
+    TornavelLurioAudioProcessor p;
+    p.setPlayConfigDetails (2, 2, 44100.0, 256);
+    p.prepareToPlay (44100.0, 256);
+
+    const double rates[] = { 44100.0, 96000.0, 48000.0 };
+    constexpr int preparations = 60;
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        for (int i = 0; i < preparations; ++i)
+        {
+            const double rate = rates[i % 3];
+            p.setRateAndBufferSizeDetails (rate, 256);
+            p.prepareToPlay (rate, 256);
+        }
+        done = true;
+    });
+
+    bool on = false;
+    while (! done.load())
+    {
+        on = ! on;
+        p.parameter (param::limiterOn).setValueNotifyingHost (on ? 1.0f : 0.0f);
+        p.reapplyAllParameters();
+        lurio::testing::runMessageLoopFor (1);
+    }
+    host.join();
+
+    const int lastWindow = limiterWindowForRate ((float) rates[(preparations - 1) % 3]);
+    EXPECT_EQ (p.limiter.getWindowLength(), lastWindow);
+    EXPECT_EQ (p.getChainLatency(), lastWindow - 1);
+    EXPECT_TRUE (waitForReportedLatency (p, lastWindow - 1)) << "told " << p.getLatencySamples();
 }

@@ -6,7 +6,8 @@
 //   - without a reset too: a burst of such samples leaves the output finite at once,
 //     and 100 ms later it plays as if the burst had never been, at every
 //     oversampling factor;
-//   - switched off, a block comes out bit for bit as it went in;
+//   - switched off, a block comes out bit for bit as it went in (delayed by the
+//     module's latency, for the one that has one: the limiter's look-ahead);
 //   - prepared at any rate from 44.1 to 192 kHz and any block size from 1 to 4096, a
 //     full-scale input gives a bounded, finite output, blocks longer than the prepared
 //     size included;
@@ -102,6 +103,16 @@ std::vector<int> factorChoicesOf()
     return oversamplingParameterOf (m) < 0 ? std::vector<int> { -1 } : std::vector<int> { 0, 1, 2, 3 };
 }
 
+// The delay a module tells (the limiter's look-ahead), 0 for those that tell none.
+template <class Module>
+int latencyOf (const Module& m)
+{
+    if constexpr (std::is_same_v<Module, NewAmpLimiter>)
+        return m.getLatencySamples();
+    else
+        return 0;
+}
+
 // A module prepared as the processor prepares it: rate, block size, prepare, its
 // settings (on or off, the oversampling choice if one is given), applyAllParameters.
 template <class Module>
@@ -190,7 +201,6 @@ TYPED_TEST (ModuleContract, SilenceInGivesSilenceOut)
 
 TYPED_TEST (ModuleContract, OffLeavesTheBlockBitExact)
 {
-    auto m = prepared<TypeParam> (44100.0f, 128, false);
     auto l = playing (1000, 44100.0, 0), r = playing (1000, 44100.0, 1);
     l[3] = -0.0f;
     l[4] = std::numeric_limits<float>::quiet_NaN();
@@ -198,11 +208,22 @@ TYPED_TEST (ModuleContract, OffLeavesTheBlockBitExact)
     l[6] = std::numeric_limits<float>::denorm_min();
     r[7] = 1.0e30f;
     const auto inL = l, inR = r;
-    run (*m, Layout::stereo, l, r, 128);
-    EXPECT_EQ (0, std::memcmp (l.data(), inL.data(), l.size() * sizeof (float)));
-    EXPECT_EQ (0, std::memcmp (r.data(), inR.data(), r.size() * sizeof (float)));
-    run (*m, Layout::mono, l, r, 128);
-    EXPECT_EQ (0, std::memcmp (l.data(), inL.data(), l.size() * sizeof (float)));
+    for (auto layout : layouts)
+    {
+        SCOPED_TRACE (nameOf (layout));
+        auto m = prepared<TypeParam> (44100.0f, 128, false);
+        // What the module delays its signal by, switched on or off (silence before).
+        const size_t d = (size_t) latencyOf (*m);
+        ASSERT_LT (d, l.size());
+        l = inL;
+        r = inR;
+        run (*m, layout, l, r, 128);
+        for (size_t i = 0; i < d; ++i)
+            ASSERT_EQ (l[i], 0.0f) << i;
+        EXPECT_EQ (0, std::memcmp (l.data() + d, inL.data(), (l.size() - d) * sizeof (float)));
+        if (layout == Layout::stereo)
+            EXPECT_EQ (0, std::memcmp (r.data() + d, inR.data(), (r.size() - d) * sizeof (float)));
+    }
 }
 
 // NaN, infinities, values near the float limit and a signal a million times too loud;

@@ -1,6 +1,8 @@
 #include "processor/ProcessorFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace lurio;
 using lurio::test::ProcessorFixture;
@@ -127,12 +129,16 @@ TEST_F (ChainTest, BypassFadesToDryThenPassesStereoBitExactly)
     for (int b = 0; b < 3; ++b)
         runConstant (512, 0.5f, -0.25f);
 
-    // Faded out: every sample passes untouched, whatever it is.
+    // Faded out: every sample passes untouched, whatever it is, delayed by the chain's
+    // latency (the limiter's look-ahead, on or off).
     auto out = run (512, lurio::test::sine);
+    const int d = processor.getChainLatency();
+    ASSERT_EQ (d, 21);
     for (int i = 0; i < 512; ++i)
     {
-        ASSERT_EQ (lurio::test::sine (0, sampleCounter - 512 + i), out.getSample (0, i));
-        ASSERT_EQ (lurio::test::sine (1, sampleCounter - 512 + i), out.getSample (1, i));
+        const int at = sampleCounter - 512 + i - d;
+        ASSERT_EQ (i < d ? 0.5f : lurio::test::sine (0, at), out.getSample (0, i)) << i;
+        ASSERT_EQ (i < d ? -0.25f : lurio::test::sine (1, at), out.getSample (1, i)) << i;
     }
     EXPECT_EQ (0.0f, processor.getInputMeterLevel());
     EXPECT_EQ (0.0f, processor.getOutputClipLevel());
@@ -145,9 +151,10 @@ TEST_F (ChainTest, BypassedMonoInputIsCopiedToBothOutputs)
     for (int b = 0; b < 5; ++b)
         runConstant (512, 0.3f, 0.0f);
     auto out = run (512, [] (int ch, int i) { return ch == 0 ? 0.001f * (float) (i % 100) : 0.0f; });
+    const int d = processor.getChainLatency();
     for (int i = 0; i < 512; ++i)
     {
-        ASSERT_EQ (0.001f * (float) ((sampleCounter - 512 + i) % 100), out.getSample (0, i));
+        ASSERT_EQ (i < d ? 0.3f : 0.001f * (float) ((sampleCounter - 512 + i - d) % 100), out.getSample (0, i)) << i;
         ASSERT_EQ (out.getSample (0, i), out.getSample (1, i));
     }
 }
@@ -222,10 +229,11 @@ TEST_F (ChainTest, BlockLongerThanPreparedIsProcessedCompletely)
     set (1, 1.0f); // Stereo
     runConstant (512, 0.0f, 0.0f);
     auto out = run (1500, lurio::test::sine);
+    const int d = processor.getChainLatency();
     for (int i = 0; i < 1500; ++i)
     {
-        ASSERT_FLOAT_EQ (lurio::test::sine (0, 512 + i) * 0.99f, out.getSample (0, i)) << i;
-        ASSERT_FLOAT_EQ (lurio::test::sine (1, 512 + i) * 0.99f, out.getSample (1, i)) << i;
+        ASSERT_FLOAT_EQ (i < d ? 0.0f : lurio::test::sine (0, 512 + i - d) * 0.99f, out.getSample (0, i)) << i;
+        ASSERT_FLOAT_EQ (i < d ? 0.0f : lurio::test::sine (1, 512 + i - d) * 0.99f, out.getSample (1, i)) << i;
     }
 }
 
@@ -269,9 +277,83 @@ TEST_F (ChainTest, InputVolumeRampsOverN)
     runConstant (2048, 0.5f, 0.5f); // settle the output ramp
     set (2, 1.0f);                  // input gain 1 -> 2 over 2048 samples
     auto out = runConstant (2048, 0.5f, 0.5f);
-    EXPECT_NEAR (0.5f * (1.0f + 1.0f / 2048.0f), out.getSample (0, 0), 1e-5f);
-    EXPECT_NEAR (0.5f * 1.5f, out.getSample (0, 1023), 1e-4f);
-    EXPECT_NEAR (1.0f, out.getSample (0, 2047), 1e-4f);
-    auto after = runConstant (16, 0.5f, 0.5f);
-    EXPECT_NEAR (1.0f, after.getSample (0, 0), 1e-4f);
+    // Heard d samples later (the limiter's look-ahead, on or off).
+    const int d = processor.getChainLatency();
+    EXPECT_NEAR (0.5f, out.getSample (0, d - 1), 1e-5f);
+    EXPECT_NEAR (0.5f * (1.0f + 1.0f / 2048.0f), out.getSample (0, d), 1e-5f);
+    EXPECT_NEAR (0.5f * 1.5f, out.getSample (0, 1023 + d), 1e-4f);
+    auto after = runConstant (64, 0.5f, 0.5f);
+    EXPECT_NEAR (1.0f, after.getSample (0, d - 1), 1e-4f);
+    EXPECT_NEAR (1.0f, after.getSample (0, d), 1e-4f);
+}
+
+// The host's bypass (the wrapper's own parameter, which has the wrapper call
+// processBlockBypassed) sounds exactly as the chain's own switch (`bypass` off): the
+// same fade out over the ramp length, the input then passed on delayed by the told
+// latency, the same fade back in when released; reversed from where it is when toggled
+// quickly; set at once when on from the first block (as the chain's own switch is when
+// prepared); and nothing at all while the chain's own switch is already off. One
+// processor is switched by its `bypass` parameter, the other by the host's calls, at
+// the same blocks: their outputs are the same, bit for bit.
+TEST (HostBypass, SoundsExactlyAsTheChainsOwnSwitch)
+{
+    struct Case
+    {
+        const char* what;
+        double rate;
+        bool fromTheFirstBlock;
+        bool chainAlreadyOff;
+        std::vector<int> flips; // the blocks at which the switch changes
+    };
+    const Case cases[] = {
+        { "engaged, then released, 44.1 kHz", 44100.0, false, false, { 10, 40 } },
+        { "engaged, then released, 96 kHz", 96000.0, false, false, { 10, 60 } },
+        { "toggled quickly, 48 kHz", 48000.0, false, false, { 10, 11, 13, 14, 15, 50 } },
+        { "on from the first block, then released", 44100.0, true, false, { 20 } },
+        { "the chain's own switch already off", 44100.0, false, true, { 10, 40 } },
+    };
+    constexpr int block = 256;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TornavelLurioAudioProcessor own, host;
+        own.parameter (param::bypass).setValueNotifyingHost (c.chainAlreadyOff || c.fromTheFirstBlock ? 0.0f : 1.0f);
+        host.parameter (param::bypass).setValueNotifyingHost (c.chainAlreadyOff ? 0.0f : 1.0f);
+        for (auto* p : { &own, &host })
+        {
+            p->parameter (param::inChannel).setValueNotifyingHost (1.0f); // stereo
+            p->setPlayConfigDetails (2, 2, c.rate, block);
+            p->prepareToPlay (c.rate, block);
+        }
+
+        bool engaged = c.fromTheFirstBlock;
+        const int blocks = c.flips.back() + 60;
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (std::find (c.flips.begin(), c.flips.end(), b) != c.flips.end())
+            {
+                engaged = ! engaged;
+                if (! c.chainAlreadyOff)
+                    own.parameter (param::bypass).setValueNotifyingHost (engaged ? 0.0f : 1.0f);
+            }
+            juce::AudioBuffer<float> a (2, block), h (2, block);
+            for (int i = 0; i < block; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float x = 0.25f * (float) std::sin (2.0 * 3.141592653589793 * 250.0 * (b * block + i) / c.rate + ch);
+                    a.setSample (ch, i, x);
+                    h.setSample (ch, i, x);
+                }
+            own.processBlock (a, midi);
+            if (engaged)
+                host.processBlockBypassed (h, midi);
+            else
+                host.processBlock (h, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), h.getSample (ch, i)) << "block " << b << ", channel " << ch << ", sample " << i;
+        }
+        EXPECT_EQ (host.getLatencySamples(), own.getLatencySamples());
+    }
 }

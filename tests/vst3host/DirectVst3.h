@@ -7,6 +7,7 @@
 // prepared for, which JUCE's host never sends).
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,28 @@
 namespace lurio::vst3host
 {
 
+// An object of a host's own that implements the interfaces listed (FUnknown answered
+// as the first) and lives as long as the host needs it (addRef and release count
+// nothing).
+template <typename... Interfaces>
+class HostObject : public Interfaces...
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+        *obj = nullptr;
+        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+            *obj = static_cast<First*> (this);
+        ((*obj == nullptr && Steinberg::FUnknownPrivate::iidEqual (iid, Interfaces::iid) ? (*obj = static_cast<Interfaces*> (this))
+                                                                                         : nullptr),
+         ...);
+        return *obj != nullptr ? Steinberg::kResultOk : Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
 // The component's state call, as a host makes it when it opens a project: the
 // chunk is the plug-in's own (what its getState wrote), without JUCE's host
 // wrapping around it.
@@ -32,29 +55,23 @@ Steinberg::tresult componentStateInto (juce::AudioPluginInstance&, juce::MemoryB
 // The host's parameter changes of one process call: a queue per parameter, in the
 // order the host queued them, each with its points. Filled between calls (it
 // allocates); the plug-in only reads it.
-class HostParameterChanges : public Steinberg::Vst::IParameterChanges
+class HostParameterChanges : public HostObject<Steinberg::Vst::IParameterChanges>
 {
 public:
     void clear() { queues.clear(); }
     // A point for the parameter: appended to its queue, or to a new queue after the others.
     void add (Steinberg::Vst::ParamID id, double value, Steinberg::int32 sampleOffset = 0);
 
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
     Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32) queues.size(); }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override;
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&, Steinberg::int32& index) override;
 
 private:
-    class Queue : public Steinberg::Vst::IParamValueQueue
+    class Queue : public HostObject<Steinberg::Vst::IParamValueQueue>
     {
     public:
         explicit Queue (Steinberg::Vst::ParamID parameter) : id (parameter) {}
 
-        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-        Steinberg::uint32 PLUGIN_API release() override { return 1; }
         Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
         Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32) points.size(); }
         Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& sampleOffset,
@@ -138,6 +155,69 @@ private:
     double sampleRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE (DirectProcessing)
+};
+
+// The bundle hosted by a host of our own, with none of JUCE's hosting code: its
+// library opened and its factory asked for the component and the controller, both
+// initialised with this host's context and connected to each other, and the
+// controller given `handler` as its component handler, as a host does. For the checks
+// of what the plug-in calls back and when. Everything the host calls goes straight
+// to the plug-in's interfaces below.
+class RawVst3Host
+{
+public:
+    explicit RawVst3Host (Steinberg::Vst::IComponentHandler* handler);
+    ~RawVst3Host();
+
+    bool isValid() const noexcept { return controller != nullptr; }
+    const juce::String& getError() const noexcept { return error; }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+
+    // The host's setupProcessing: real time, 32-bit.
+    Steinberg::tresult setupProcessing (double sampleRate, int maxSamplesPerBlock);
+    // The host's setBusArrangements for the main buses.
+    Steinberg::tresult setBusArrangements (Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement out);
+    // The component's getState into a stream of the host's.
+    juce::MemoryBlock componentState();
+    // A stream over `chunk` for the host's setState and setComponentState.
+    Steinberg::tresult setState (const juce::MemoryBlock& chunk);
+    Steinberg::tresult setComponentState (const juce::MemoryBlock& chunk);
+
+    // Blocks of silence through process(), stereo in and out, no process context.
+    void processSilence (int numBlocks, int numSamples);
+
+    // The controller's id of the program parameter (the one flagged kIsProgramChange).
+    Steinberg::Vst::ParamID programParameterId();
+
+    // Opens the plug-in's editor in a window of this host's, with the host's run loop
+    // (IRunLoop) on the editor's frame, as hosts on Linux show a plug-in: from then on
+    // the plug-in's messages run on this thread, in runLoop(), as they do on the
+    // host's message thread on every other platform. False without an X display.
+    bool openEditorWithHostRunLoop();
+    // Runs the host's loop for about `milliseconds` (the plug-in's ready descriptors
+    // and due timers, once the editor is open; otherwise it only waits).
+    void runLoop (int milliseconds);
+
+    class Frame;
+
+private:
+    void closeEditor();
+
+    std::unique_ptr<Frame> frame;
+    Steinberg::IPlugView* view = nullptr;
+    void* display = nullptr;
+    unsigned long window = 0;
+    void* library = nullptr;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::FUnknown* hostContext = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
+    juce::String error;
+
+    JUCE_DECLARE_NON_COPYABLE (RawVst3Host)
 };
 
 } // namespace lurio::vst3host

@@ -1,18 +1,19 @@
 // The delay the plug-in tells its host and the delay a click through it really has,
-// through the built bundle: the limiter's look-ahead while the limiter is on, nothing
-// while it is off, at each rate, after each switch and each new rate; and the same
-// while the plug-in is bypassed (its own chain switch, or the host's bypass), so that
-// the host's compensation lines the sound up in every state.
+// through the built bundle: one latency, the limiter's look-ahead at the rate, whether
+// the limiter is on or off, the chain switched off or the host's bypass engaged; a
+// switch of any of them moves no click in time, even while its fade runs, and tells
+// the host nothing (a host that re-aligns on a change of latency splices the sound).
 //
 // Only the limiter's look-ahead is a delay: the amplifier's filters and the cabinet's
-// response are part of the sound. So the click runs through the chain with gate,
-// stomp, amplifier and cabinet switched off, at unity gain, and arrives as one peak.
+// response are part of the sound. So the clicks run through the chain with gate,
+// stomp, amplifier and cabinet switched off, at unity gain, and arrive as single peaks.
 
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
@@ -32,104 +33,131 @@ int indexOf (const char* name)
 
 constexpr int wrapperBypass = numOwnParameters; // the host's bypass, the wrapper's parameter
 
-enum class Passing
+// Counts the latencies the host hears of.
+struct LatencyListener : juce::AudioProcessorListener
 {
-    processed,     // the chain runs
-    chainOff,      // the plug-in's own switch (`bypass` off): the input passes on
-    hostBypassed   // the host's bypass: the wrapper passes the input on
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++told;
+        }
+    }
+    int count()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return told;
+    }
+    std::mutex mutex;
+    int told = 0;
 };
 
 struct Step
 {
-    double rate;
-    bool limiter;
-    Passing passing;
-    int delay; // what a click must show, and the host be told
+    const char* what;
+    int parameter;
+    float value;
 };
 
-const char* describe (Passing p)
+// Clicks of 0.5 every `spacing` samples on both channels, the first at `spacing / 2`,
+// none in the last 128 samples (each comes out within the same train).
+std::vector<std::vector<float>> clickTrain (int length, int spacing)
 {
-    return p == Passing::processed ? "processed" : (p == Passing::chainOff ? "chain off" : "host bypass");
-}
-
-// The sample at which the largest magnitude of channel 0 lies.
-int peakIndex (const std::vector<float>& x)
-{
-    int at = 0;
-    for (int i = 1; i < (int) x.size(); ++i)
-        if (std::abs (x[(size_t) i]) > std::abs (x[(size_t) at]))
-            at = i;
-    return at;
+    std::vector<std::vector<float>> input (2, std::vector<float> ((size_t) length, 0.0f));
+    for (int i = spacing / 2; i < length - 128; i += spacing)
+        input[0][(size_t) i] = input[1][(size_t) i] = 0.5f;
+    return input;
 }
 } // namespace
 
-TEST (HostedLatency, TheReportedLatencyIsTheDelayOfAClickInEveryState)
+TEST (HostedLatency, OneLatencyInEveryStateAndASwitchMovesNothing)
 {
-    // One instance through every step: switches and new rates in turn, as a session
-    // meets them. The limiter's window is 22, 24 and 48 samples at these rates.
+    const int limiterOn = indexOf ("limiterOn"), chain = indexOf ("bypass");
+    // Switches both ways, each heard through a train of clicks that starts with it.
     const Step steps[] = {
-        { 44100.0, false, Passing::processed, 0 },
-        { 44100.0, true, Passing::processed, 21 },
-        { 48000.0, true, Passing::processed, 23 },
-        { 48000.0, false, Passing::processed, 0 },
-        { 96000.0, false, Passing::processed, 0 },
-        { 96000.0, true, Passing::processed, 47 },
-        { 48000.0, true, Passing::chainOff, 23 },
-        { 48000.0, true, Passing::hostBypassed, 23 },
-        { 48000.0, false, Passing::hostBypassed, 0 },
-        { 44100.0, true, Passing::processed, 21 },
+        { "limiter on", limiterOn, 1.0f },
+        { "limiter off", limiterOn, 0.0f },
+        { "limiter on again", limiterOn, 1.0f },
+        { "chain off", chain, 0.0f },
+        { "chain on", chain, 1.0f },
+        { "host's bypass on", wrapperBypass, 1.0f },
+        { "host's bypass off", wrapperBypass, 0.0f },
+        { "limiter off again", limiterOn, 0.0f },
+        { "host's bypass on, limiter off", wrapperBypass, 1.0f },
+        { "host's bypass off, limiter off", wrapperBypass, 0.0f },
     };
     constexpr int block = 512;
-
-    juce::String error;
-    auto instance = createInstance (error, steps[0].rate, block);
-    ASSERT_NE (instance, nullptr) << error;
-    for (const char* off : { "gateOn", "fxOn", "ampOn", "cabOn1", "cabOn2" })
-        setParameter (*instance, indexOf (off), 0.0f);
-    setParameter (*instance, indexOf ("inputVol"), 0.5f);
-    setParameter (*instance, indexOf ("outputVol"), 0.5f);
-
-    double preparedRate = 0.0;
-    for (const auto& step : steps)
+    constexpr int spacing = 499; // a click in every stretch of a fade
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        const auto what = std::to_string ((int) step.rate) + " Hz, limiter " + (step.limiter ? "on" : "off") + ", "
-                          + describe (step.passing);
-        SCOPED_TRACE (what);
-        setParameter (*instance, indexOf ("limiterOn"), step.limiter ? 1.0f : 0.0f);
-        setParameter (*instance, indexOf ("bypass"), step.passing == Passing::chainOff ? 0.0f : 1.0f);
-        setParameter (*instance, wrapperBypass, step.passing == Passing::hostBypassed ? 1.0f : 0.0f);
-        if (step.rate != preparedRate)
-        {
-            instance->releaseResources();
-            instance->prepareToPlay (step.rate, block);
-            preparedRate = step.rate;
-        }
-        // The host hands its parameter changes over with the next block; the plug-in
-        // dispatches them on its message thread.
+        SCOPED_TRACE (rate);
+        juce::String error;
+        auto instance = createInstance (error, rate, block);
+        ASSERT_NE (instance, nullptr) << error;
+        LatencyListener listener;
+        instance->addListener (&listener);
+        for (const char* off : { "gateOn", "fxOn", "ampOn", "cabOn1", "cabOn2" })
+            setParameter (*instance, indexOf (off), 0.0f);
+        setParameter (*instance, indexOf ("inputVol"), 0.5f);
+        setParameter (*instance, indexOf ("outputVol"), 0.5f);
+        instance->prepareToPlay (rate, block);
         runThrough (*instance, std::vector<std::vector<float>> (2, std::vector<float> (block, 0.0f)), { block });
         settle (*instance);
 
-        // A second of silence (every switch's fade ends well within it), then a click.
-        const int length = (int) step.rate + 4096;
-        const int clickAt = (int) step.rate + 1000;
-        std::vector<std::vector<float>> input (2, std::vector<float> ((size_t) length, 0.0f));
-        input[0][(size_t) clickAt] = input[1][(size_t) clickAt] = 0.5f;
-        const auto output = runThrough (*instance, input, { block });
-        const int measured = peakIndex (output[0]) - clickAt;
-        EXPECT_GT (std::abs (output[0][(size_t) (clickAt + measured)]), 0.4f) << "the click must come through";
-
-        // The host hears of a change through the plug-in's message thread and its own:
-        // wait for the told latency to reach the measured delay (or time out, after 30 s
-        // at the least: only a hang takes that long, however busy the machine).
-        int reported = instance->getLatencySamples();
-        for (int waited = 0; reported != measured && waited < 30000; waited += 10)
+        // The look-ahead: 21, 23 and 47 samples at these rates, told once prepared.
+        const int delay = rate < 46000.0 ? 21 : (rate < 68000.0 ? 23 : 47);
+        int told = instance->getLatencySamples();
+        for (int waited = 0; told != delay && waited < 30000; waited += 10)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            reported = instance->getLatencySamples();
+            told = instance->getLatencySamples();
         }
-        std::printf ("%-36s reported %2d, measured %2d\n", what.c_str(), reported, measured);
-        EXPECT_EQ (measured, step.delay);
-        EXPECT_EQ (reported, measured);
+        EXPECT_EQ (told, delay) << "told when prepared";
+        const int toldBeforeSwitches = listener.count();
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.what);
+            // The host hands the change over with the next block; the plug-in commits a
+            // switch of the limiter on its message thread. Its fade (2048 or 4096
+            // samples) then runs from the train's first block.
+            setParameter (*instance, step.parameter, step.value);
+            runThrough (*instance, std::vector<std::vector<float>> (2, std::vector<float> (block, 0.0f)), { block });
+            settle (*instance);
+            const int length = (int) rate / 4 + 8192;
+            const auto input = clickTrain (length, spacing);
+            const auto output = runThrough (*instance, input, { block });
+
+            // Every click comes out whole, exactly `delay` samples late, and nothing else
+            // sounds: not at a click's own time (undelayed), nor anywhere else. (A fade in
+            // resumes the limiter from the input it held when switched off: for W - 1
+            // samples, at a weight below W / fade length, 1.2 %, so 0.006 at the most.)
+            int missing = 0, early = 0, elsewhere = 0;
+            for (int i = 0; i < length; ++i)
+            {
+                const bool due = i >= delay && input[0][(size_t) (i - delay)] != 0.0f;
+                const float heard = std::max (std::abs (output[0][(size_t) i]), std::abs (output[1][(size_t) i]));
+                if (due)
+                    missing += heard < 0.45f ? 1 : 0;
+                else if (heard > 0.01f)
+                    ++(input[0][(size_t) i] != 0.0f ? early : elsewhere);
+            }
+            EXPECT_EQ (missing, 0);
+            EXPECT_EQ (early, 0) << "clicks heard undelayed";
+            EXPECT_EQ (elsewhere, 0);
+            std::printf ("%6d Hz %-31s told %2d; of the clicks due %2d samples late %3d missing, %3d heard undelayed; %3d "
+                         "samples sounding elsewhere\n",
+                         (int) rate, step.what, instance->getLatencySamples(), delay, missing, early, elsewhere);
+        }
+
+        // However the switches went, the host heard of no new latency.
+        settle (*instance);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (instance->getLatencySamples(), delay);
+        EXPECT_EQ (listener.count(), toldBeforeSwitches) << "latency changes told on a switch";
+        instance->removeListener (&listener);
     }
 }
 

@@ -158,6 +158,10 @@ TEST (HostedState, HostPresetFileCarriesTheSettings)
     auto loaded = makeInstance();
     ASSERT_NE (loaded, nullptr);
     ASSERT_TRUE (loadPresetFile (*loaded, preset));
+    // The plug-in tells the host to read its values again once the host's calls have
+    // returned (never from inside them); the host then reads them on its message thread.
+    for (int waited = 0; loaded->getCurrentProgram() != 7 && waited < 30000; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (loaded->getCurrentProgram(), 7);
     expectSameValues (expectedValues (7, settingsOfProgram7), parameterValues (*loaded), "preset");
 }

@@ -31,6 +31,12 @@
 // call included), in the order they were made, so nothing committed is ever lost.
 // allocate() runs only while no block is processed.
 //
+// An effect that delays its signal (the limiter's look-ahead) gives the fade a dry
+// side delayed as much (a PassThroughDelay, or anything with its remember and
+// delayInPlace): every block's input is written into it while the effect runs alone,
+// the dry copy passes through it while fading, and the block itself while off. A
+// switch then moves nothing in time. Without one the dry side is the input as it came.
+//
 // Blocks longer than the dry buffers are processed in pieces of the buffer size
 // (a fading block still counts as one block: its mode is fixed at its start), so
 // nothing is written past a buffer and nothing is allocated on the audio thread. The
@@ -93,15 +99,22 @@ public:
 
     // ---- Audio side ----------------------------------------------------------
 
+    // The dry side as it came.
+    struct UndelayedDry
+    {
+        void remember (const float*, const float*, int) noexcept {}
+        void delayInPlace (float*, float*, int) noexcept {}
+    };
+
     // Run `effect (left, right, count)` on the block, crossfaded with the dry input
-    // as the state requires. Returns true when the block was a fading block and the
-    // fade-out ended in it (the module may then reset its effect state).
-    template <typename Effect>
-    bool processStereo (float* left, float* right, int numSamples, Effect&& effect) noexcept;
+    // (through `dry`) as the state requires. Returns true when the block was a fading
+    // block and the fade-out ended in it (the module may then reset its effect state).
+    template <typename Effect, typename Dry = UndelayedDry>
+    bool processStereo (float* left, float* right, int numSamples, Effect&& effect, Dry&& dry = Dry {}) noexcept;
 
     // Mono: `effect (samples, count)`.
-    template <typename Effect>
-    bool processMono (float* samples, int numSamples, Effect&& effect) noexcept;
+    template <typename Effect, typename Dry = UndelayedDry>
+    bool processMono (float* samples, int numSamples, Effect&& effect, Dry&& dry = Dry {}) noexcept;
 
     // The audio side's view, as of the last process call. Reading them from another
     // thread while blocks run gives a recent value, nothing more.
@@ -134,8 +147,10 @@ private:
     // with the gains and state advanced. `right` and `dryR` may be null (mono).
     void mixFrames (float* left, float* right, const float* dryL, const float* dryR, int count) noexcept;
 
-    template <typename RunPiece>
-    bool processBlock (int numSamples, RunPiece&& runPiece) noexcept;
+    // Off: passOn() gets the whole block.
+    template <typename RunPiece, typename PassOn>
+    bool processBlock (int numSamples, RunPiece&& runPiece, PassOn&& passOn) noexcept;
+
 
     // Control side.
     std::atomic<bool> isOn { false };
@@ -161,8 +176,8 @@ private:
 
 // ---- Template bodies ---------------------------------------------------------
 
-template <typename RunPiece>
-bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece) noexcept
+template <typename RunPiece, typename PassOn>
+bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece, PassOn&& passOn) noexcept
 {
     takeRequests();
     if (numSamples <= 0)
@@ -170,7 +185,10 @@ bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece) noexcep
 
     const auto startState = getState();
     if (startState == BypassState::Off)
+    {
+        passOn();
         return false;
+    }
 
     const bool fading = startState != BypassState::On;
     float* dryL = capacity > 0 ? dryLeft.get() : fallbackLeft;
@@ -185,44 +203,54 @@ bool BypassCrossfade::processBlock (int numSamples, RunPiece&& runPiece) noexcep
     return fading && getState() == BypassState::Off;
 }
 
-template <typename Effect>
-bool BypassCrossfade::processStereo (float* left, float* right, int numSamples, Effect&& effect) noexcept
+template <typename Effect, typename Dry>
+bool BypassCrossfade::processStereo (float* left, float* right, int numSamples, Effect&& effect, Dry&& dry) noexcept
 {
-    return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float* dryR) {
-        float* l = left + offset;
-        float* r = right + offset;
-        signal_guard::zeroUnusable (l, r, count);
-        if (! fading)
-        {
+    return processBlock (
+        numSamples,
+        [&] (int offset, int count, bool fading, float* dryL, float* dryR) {
+            float* l = left + offset;
+            float* r = right + offset;
+            signal_guard::zeroUnusable (l, r, count);
+            if (! fading)
+            {
+                dry.remember (l, r, count);
+                effect (l, r, count);
+                return;
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                dryL[i] = l[i];
+                dryR[i] = r[i];
+            }
+            dry.delayInPlace (dryL, dryR, count);
             effect (l, r, count);
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            dryL[i] = l[i];
-            dryR[i] = r[i];
-        }
-        effect (l, r, count);
-        mixFrames (l, r, dryL, dryR, count);
-    });
+            mixFrames (l, r, dryL, dryR, count);
+        },
+        [&] { dry.delayInPlace (left, right, numSamples); });
 }
 
-template <typename Effect>
-bool BypassCrossfade::processMono (float* samples, int numSamples, Effect&& effect) noexcept
+template <typename Effect, typename Dry>
+bool BypassCrossfade::processMono (float* samples, int numSamples, Effect&& effect, Dry&& dry) noexcept
 {
-    return processBlock (numSamples, [&] (int offset, int count, bool fading, float* dryL, float*) {
-        float* x = samples + offset;
-        signal_guard::zeroUnusable (x, count);
-        if (! fading)
-        {
+    return processBlock (
+        numSamples,
+        [&] (int offset, int count, bool fading, float* dryL, float*) {
+            float* x = samples + offset;
+            signal_guard::zeroUnusable (x, count);
+            if (! fading)
+            {
+                dry.remember (x, nullptr, count);
+                effect (x, count);
+                return;
+            }
+            for (int i = 0; i < count; ++i)
+                dryL[i] = x[i];
+            dry.delayInPlace (dryL, nullptr, count);
             effect (x, count);
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-            dryL[i] = x[i];
-        effect (x, count);
-        mixFrames (x, nullptr, dryL, nullptr, count);
-    });
+            mixFrames (x, nullptr, dryL, nullptr, count);
+        },
+        [&] { dry.delayInPlace (samples, nullptr, numSamples); });
 }
 
 } // namespace lurio

@@ -1,4 +1,5 @@
 #include "effects/dsp/BypassCrossfade.h"
+#include "dsp/PassThroughDelay.h"
 #include "dsp/SampleRateBands.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <thread>
@@ -185,6 +187,86 @@ TEST (BypassCrossfade, OffLeavesBlockBitExactAndSkipsEffect)
     EXPECT_EQ (effect.calls, 0);
     EXPECT_EQ (std::memcmp (l.data(), refL.data(), l.size() * sizeof (float)), 0);
     EXPECT_EQ (std::memcmp (r.data(), refR.data(), r.size() * sizeof (float)), 0);
+}
+
+// An effect that delays its signal gives the fade a dry side delayed as much: then every
+// state, and every moment of a fade (in, reversed, out, in blocks longer than the
+// buffers too), puts each sample at the same delay. Off, the block comes out delayed
+// bit for bit, and the effect does not run.
+TEST (BypassCrossfade, ADelayedDrySideKeepsEveryStateAtTheEffectsDelay)
+{
+    constexpr int delay = 21;
+    for (const bool stereo : { true, false })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        BypassCrossfade fade;
+        preparedOff (fade, 300);
+        fade.allocate (128, true);
+        PassThroughDelay dry;
+        dry.setDelay (delay);
+        const int length = 4000;
+        std::vector<float> x ((size_t) length), l ((size_t) length), r ((size_t) length);
+        // The effect: the input `delay` samples earlier (whatever it was given, as a
+        // look-ahead limiter below its threshold, but never stale).
+        int effectFrames = 0;
+        const auto effect = [&] (float* a, float* b, int n) {
+            effectFrames += n;
+            const auto at = a - l.data();
+            for (int k = 0; k < n; ++k)
+            {
+                a[k] = at + k >= delay ? x[(size_t) (at + k - delay)] : 0.0f;
+                if (b != nullptr)
+                    b[k] = -a[k];
+            }
+        };
+
+        for (int i = 0; i < length; ++i)
+            x[(size_t) i] = (float) std::sin (0.05 * i) + 0.001f * (float) (i % 7);
+        l = x;
+        for (int i = 0; i < length; ++i)
+            r[(size_t) i] = -x[(size_t) i];
+        // Off until 500, fading in, reversed at 650, fading out, in again at 1500; blocks of
+        // 200 (longer than the 128-frame buffers) and 37.
+        const struct
+        {
+            int at;
+            bool on;
+        } switches[] = { { 500, true }, { 650, false }, { 1500, true } };
+        size_t next = 0;
+        for (int at = 0; at < length;)
+        {
+            if (next < std::size (switches) && switches[next].at == at)
+            {
+                fade.setSwitch (switches[next++].on);
+                fade.commitSwitch();
+            }
+            int n = at < 1000 ? 50 : (at % 2 == 0 ? 200 : 37);
+            if (next < std::size (switches))
+                n = std::min (n, switches[next].at - at);
+            n = std::min (n, length - at);
+            dry.beginBlock();
+            if (stereo)
+                fade.processStereo (l.data() + at, r.data() + at, n, effect, dry);
+            else
+                fade.processMono (l.data() + at, n, [&] (float* m, int count) { effect (m, nullptr, count); }, dry);
+            if (at < 500)
+            {
+                EXPECT_EQ (effectFrames, 0) << "the effect ran while off";
+            }
+            at += n;
+        }
+        for (int i = 0; i < length; ++i)
+        {
+            const float in = i < delay ? 0.0f : x[(size_t) (i - delay)];
+            // Off: delayed bit for bit; fading: the gains sum to one.
+            ASSERT_NEAR (l[(size_t) i], in, i < 500 ? 0.0f : 2.0e-6f) << i;
+            if (stereo)
+            {
+                ASSERT_NEAR (r[(size_t) i], -in, i < 500 ? 0.0f : 2.0e-6f) << i;
+            }
+        }
+        EXPECT_EQ (fade.getState(), BypassState::On);
+    }
 }
 
 TEST (BypassCrossfade, OnRunsTheEffectAlone)
