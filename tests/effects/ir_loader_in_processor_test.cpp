@@ -13,6 +13,7 @@
 #include "dsp/WavTestFiles.h"
 #include "effects/dsp/IrFileResponseBuilder.h"
 #include "processor/PluginProcessor.h"
+#include "SignalMeasures.h"
 
 using namespace lurio;
 using namespace lurio::testing;
@@ -149,14 +150,6 @@ std::vector<std::vector<float>> play (TornavelLurioAudioProcessor& p, const juce
     }
     return out;
 }
-
-double rms (const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += (double) v * v;
-    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
-}
 } // namespace
 
 // A project saved with an impulse response whose file has since gone (moved away, or
@@ -202,7 +195,7 @@ TEST (IrLoaderInProcessor, AStateNamingAMissingFileSoundsAsWithoutOneAndKeepsThe
             EXPECT_EQ (missing.parameter (i).getValue(), savedValues[(size_t) i]) << missing.getParameterInfoName (i);
         for (size_t ch = 0; ch < 2; ++ch)
         {
-            EXPECT_GT (rms (heard[ch]), 0.01) << "the chain must not fall silent";
+            EXPECT_GT (rmsOf (heard[ch]), 0.01) << "the chain must not fall silent";
             EXPECT_EQ (heard[ch], reference[ch]) << "channel " << ch;
         }
 
@@ -239,7 +232,7 @@ TEST (IrLoaderInProcessor, AnUnusableFileWhileAnotherPlaysSoundsLikeTheUnloadBut
     const auto a = play (refused, input);
     const auto b = play (unloaded, input);
     EXPECT_EQ (a, b);
-    EXPECT_GT (rms (a[0]), 0.01);
+    EXPECT_GT (rmsOf (a[0]), 0.01);
     // After the fade the stage passes the input untouched (delayed by the limiter's
     // look-ahead, on or off).
     const auto d = (size_t) refused.getChainLatency();
@@ -318,7 +311,7 @@ TEST (IrLoaderInProcessor, APathNamingAFifoNeverHoldsTheRestoreAndSoundsAsAMissi
     EXPECT_EQ (fifo.getTextParameter (0), pathText) << "the path stays as stored";
     const auto input = notes (24000);
     const auto heard = play (fifo, input);
-    EXPECT_GT (rms (heard[0]), 0.01);
+    EXPECT_GT (rmsOf (heard[0]), 0.01);
     EXPECT_EQ (heard, play (none, input));
 }
 
@@ -461,7 +454,7 @@ TEST (IrLoaderInProcessor, AStatePresetOrProgramNamingARefusedFileLoadsWithoutIt
             EXPECT_EQ (loaded.getIrFilePath(), juce::String());
             EXPECT_FALSE (savedIrPath (loaded).contains (pathText)) << "the state saved again names the refused file";
             const auto heard = play (loaded, input);
-            EXPECT_GT (rms (heard[0]), 0.01);
+            EXPECT_GT (rmsOf (heard[0]), 0.01);
             EXPECT_EQ (heard, play (none, input));
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/WavTestFiles.h"
+#include "SignalMeasures.h"
 
 namespace lurio
 {
@@ -321,14 +322,6 @@ struct Reference
 
     NewAmpIRLoader loader;
 };
-
-double rmsOf (const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += (double) v * v;
-    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
-}
 
 // Runs two loaders on the same input, block after block.
 struct SideBySide

@@ -9,11 +9,13 @@
 #include <functional>
 
 #include "HostedPlugin.h"
+#include "SignalMeasures.h"
 
 namespace lurio::vst3host
 {
 namespace
 {
+using lurio::testing::rmsOf;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
@@ -66,15 +68,6 @@ juce::String storedText (const juce::MemoryBlock& hostState)
     const auto document = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     return document != nullptr ? document->toString() : juce::String();
 }
-
-double rmsOf (const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += (double) v * v;
-    return x.empty() ? 0.0 : std::sqrt (sum / (double) x.size());
-}
-
 } // namespace
 
 TEST (HostedImpulseResponse, AProjectNamingAMissingFileSoundsAsWithoutOne)
