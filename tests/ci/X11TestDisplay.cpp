@@ -346,18 +346,27 @@ bool FocuslessWindow::isManaged (int timeoutMs) const
 
 bool FocuslessWindow::activate (int timeoutMs) const
 {
-    // Asked again every half second: a program raises its own window now and then (JUCE
-    // does when a menu of its closes), and a request the window manager handled before
-    // that is undone by it.
+    // Asked again every half second until the window is on top and stays there for a
+    // moment: a program raises its own window now and then (JUCE does when a menu of its
+    // has closed, a little later), which undoes a request the window manager handled
+    // just before.
     const auto onTop = [this] {
         const auto order = stackingOrder();
         return ! order.empty() && (WindowId) order.back() == window;
     };
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    do
+    const auto staysOnTop = [&onTop] {
+        waitUntil ([] { return false; }, 300);
+        return onTop();
+    };
+    const auto start = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
         askWindowManager (window, "_NET_ACTIVE_WINDOW", { 2 /* from a pager */, CurrentTime, 0, 0, 0 });
-    while (! waitUntil (onTop, 500) && juce::Time::getMillisecondCounter() < end);
-    return onTop();
+        if (waitUntil (onTop, 500) && staysOnTop())
+            return true;
+        if ((int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs)
+            return false;
+    }
 }
 
 //==============================================================================

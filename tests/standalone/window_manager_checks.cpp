@@ -191,7 +191,12 @@ TEST_F (UnderWindowManager, AStoredPositionOffTheScreenShowsTheWindowAndItsFrame
         EXPECT_EQ (shown.getWidth(), fixedSize().getWidth());
         EXPECT_EQ (shown.getHeight(), fixedSize().getHeight());
 
-        // Stored at the end: the window's position inside its frame, and the frame.
+        // Stored at the end: the window's position inside its frame, and the frame, as
+        // the program knows them once it has seen where the window manager put it.
+        EXPECT_TRUE (x11::waitUntil ([this] { return window->getScreenPosition() == x11::screenPosition (id()); },
+                                     testing::eventDeadlineMs))
+            << "the program saw its window at " << x11::screenPosition (id()).toString() << ", not "
+            << window->getScreenPosition().toString();
         window.reset();
         const auto saved = juce::StringArray::fromTokens (settings->getValue (settings::mainWindowPosKey), false);
         ASSERT_GE (saved.size(), 4) << settings->getValue (settings::mainWindowPosKey);
