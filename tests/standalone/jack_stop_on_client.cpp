@@ -115,15 +115,17 @@ int main (int argc, char** argv)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     // Nothing is sent from here on.
-    const bool sent = watch.sent.exchange (true);
-    // The server is going; closing may report that it is gone.
-    jack_client_close (client);
-
-    if (! sent)
+    if (watch.sent.exchange (true))
     {
-        std::fprintf (stderr, "no client \"%s\" registered within 20 s\n", watch.prefix.c_str());
-        return 4;
+        // The server is going: the client is not closed. Closing it then hung now and
+        // then inside the JACK library (it cancels the client's notification thread,
+        // which may hold the library's own lock at that moment). The process ends
+        // without running anything of the library's.
+        std::fflush (nullptr);
+        std::_Exit (0);
     }
 
-    return 0;
+    jack_client_close (client);
+    std::fprintf (stderr, "no client \"%s\" registered within 20 s\n", watch.prefix.c_str());
+    return 4;
 }

@@ -6,6 +6,8 @@
 #   smoke_test.sh no-audio     <program> <jack_tone_probe> <close_window> <window_snapshot>
 #   smoke_test.sh jack-quick-restarts <program> <jack_tone_probe> <close_window> <window_snapshot> <jack_stop_on_client>
 #   smoke_test.sh jack-late-server    <program> <jack_tone_probe> <close_window> <window_snapshot>
+#   smoke_test.sh jack-server-ends-at-opening <program> <jack_tone_probe> <close_window> <window_snapshot>
+#                 <jack_stop_on_client> <jack_server_ends_at_join.so>
 #
 # jack: on a JACK server of its own (dummy driver) and a display of its own (Xvfb):
 # the program registers with JACK and passes audio; a second launch opens no second
@@ -26,6 +28,13 @@
 # stored choice; then, with the device entry of its settings cut short, it plays
 # through the default device and says that the stored setup was not used.
 #
+# jack-server-ends-at-opening: a second JACK server of the user's ends at the moment the
+# program's JACK library, opening a client, joins the metadata database that all JACK
+# servers and clients of the user share (the helper preloaded into the program times
+# it): an ending server removes the database's files, which killed the program with
+# SIGBUS then. The program never opens that database: it starts, plays on its own
+# server, and quits in order.
+#
 # no-audio: no JACK server and no sound card (ALSA without configuration): the
 # program opens its window and quits in order all the same; then, with a settings
 # file nested 300,000 levels deep in its place, it starts again, sets that file
@@ -40,17 +49,20 @@ probe="$3"
 close_window="$4"
 snapshot="$5"
 stop_on_client="${6:-}"
+ends_at_join="${7:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/test_display.sh"
 
 work="$(mktemp -d)"
 jackd_pid=""
+other_jackd_pid=""
 program_pid=""
 
 cleanup()
 {
     if [ -n "$program_pid" ]; then kill "$program_pid" 2> /dev/null || true; wait "$program_pid" 2> /dev/null || true; fi
     if [ -n "$jackd_pid" ]; then kill "$jackd_pid" 2> /dev/null || true; wait "$jackd_pid" 2> /dev/null || true; fi
+    if [ -n "$other_jackd_pid" ]; then kill "$other_jackd_pid" 2> /dev/null || true; wait "$other_jackd_pid" 2> /dev/null || true; fi
     stop_display
     rm -rf "$work"
 }
@@ -300,6 +312,32 @@ if [ "$mode" = jack-late-server ]; then
     close_program
     grep -q 'val="&lt;DEVICESETUP"' "$settings" && fail "run 2: the cut entry was stored again"
     echo "run 2: a cut device entry: the default device played, the window said so"
+    exit 0
+fi
+
+if [ "$mode" = jack-server-ends-at-opening ]; then
+    other_server="$JACK_DEFAULT_SERVER-other"
+    jackd --no-realtime -n "$other_server" -d dummy -r 44100 -p 512 -C 2 -P 2 >> "$work/jackd-other.log" 2>&1 &
+    other_jackd_pid=$!
+    wait_for 60 env JACK_DEFAULT_SERVER="$other_server" jack_lsp || fail "the second JACK server did not start"
+
+    LD_PRELOAD="$ends_at_join" LURIO_END_SERVER="$other_jackd_pid" LURIO_END_SERVER_LOG="$work/database.log" \
+        "$program" > "$work/program-1.log" 2>&1 &
+    program_pid=$!
+    window_or_end() { has_window || ! kill -0 "$program_pid" 2> /dev/null; }
+    wait_for 60 window_or_end || fail "no window"
+    if ! kill -0 "$program_pid" 2> /dev/null; then
+        status=0
+        wait "$program_pid" || status=$?
+        program_pid=""
+        fail "the program ended with status $status (a JACK server ended while it opened its client); $(cat "$work/database.log" 2> /dev/null | tr '\n' ' ')"
+    fi
+    wait_for 60 has_all_ports || fail "the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 1 || fail "audio does not pass through the program"
+    kill -0 "$program_pid" || fail "the program ended"
+    [ ! -s "$work/database.log" ] || fail "the program opened JACK's metadata database: $(tr '\n' ' ' < "$work/database.log")"
+    close_program
+    echo "another JACK server may end while the program opens its client: the program never opened the database they share"
     exit 0
 fi
 

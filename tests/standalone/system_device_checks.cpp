@@ -9,7 +9,10 @@
 #include "StandaloneTestSupport.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -123,6 +126,44 @@ struct CountingCallback : public juce::AudioIODeviceCallback
     }
     void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++started; }
     void audioDeviceStopped() override { ++stopped; }
+};
+
+// Holds the thread of the next block inside it until it is let go.
+struct HeldCallback : public juce::AudioIODeviceCallback
+{
+    std::atomic<bool> holdNext { false }, inside { false }, finished { false };
+
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int i = 0; i < numOutputs; ++i)
+            if (outputs[i] != nullptr)
+                juce::FloatVectorOperations::clear (outputs[i], numSamples);
+
+        if (! holdNext.exchange (false))
+            return;
+
+        inside = true;
+        std::unique_lock<std::mutex> lock (mutex);
+        released.wait (lock, [this] { return letGo; });
+        finished = true;
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            letGo = true;
+        }
+        released.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool letGo = false;
 };
 
 // JACK's device type with a hook: when armed, the server is stopped right after the
@@ -275,6 +316,67 @@ TEST (JackDevice, AServerThatStopsAroundTheOpeningLeavesNoDeviceThatPlays)
         EXPECT_EQ (callback.started.load(), callback.stopped.load());
         device->close();
     }
+}
+
+// The server goes while the device's JACK thread is inside the program's callback, and
+// the program opens a JACK client again before that callback returns (its next look
+// for the server). Forgetting the dead client at that opening, the JACK library
+// cancels the client's threads: the callback is let finish first (a thread cancelled
+// inside it ended in the middle of the program's code, in std::terminate or with its
+// locks held). The callback is let go two seconds after the opening began; the library
+// cancels within microseconds of it.
+TEST (JackDevice, ACallbackRunningWhenTheServerGoesIsLetFinish)
+{
+    JackServer server;
+    ASSERT_TRUE (server.start());
+    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
+    type.scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
+    ASSERT_NE (device, nullptr);
+    const juce::BigInteger two (3);
+    ASSERT_TRUE (device->open (two, two, 44100.0, 512).isEmpty());
+    HeldCallback callback;
+    device->start (&callback);
+
+    callback.holdNext = true;
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return callback.inside.load(); }));
+    server.stop();
+    ASSERT_TRUE (testing::runMessageLoopUntil ([&] { return ! device->isOpen(); }));
+
+    std::thread letGo ([&] {
+        juce::Thread::sleep (2000);
+        callback.release();
+    });
+    type.scanForDevices();
+    letGo.join();
+
+    EXPECT_TRUE (callback.finished.load());
+    EXPECT_FALSE (device->isPlaying());
+    device->close();
+}
+
+// The JACK library never maps the metadata database that all JACK servers and clients
+// of the user share (/dev/shm/jack_db-<uid>): a server that ends removes its files, and
+// one that ended while the library joined it killed the program with SIGBUS (the smoke
+// test jack-server-ends-at-opening times that). The program answers the library's
+// call that would open it (standalone/JackMetadataRefusal.cpp).
+TEST (JackDevice, TheSharedMetadataDatabaseIsNeverMapped)
+{
+    JackServer server;
+    ASSERT_TRUE (server.start());
+    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
+    type.scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
+    ASSERT_NE (device, nullptr);
+    const juce::BigInteger two (3);
+    ASSERT_TRUE (device->open (two, two, 44100.0, 512).isEmpty());
+
+    juce::StringArray mapped;
+    mapped.addLines (juce::File ("/proc/self/maps").loadFileAsString());
+    for (const auto& line : mapped)
+        EXPECT_FALSE (line.contains ("/jack_db-")) << line;
+
+    device->close();
 }
 
 // The server stops while the program reconnects to it after a restart (its client has
