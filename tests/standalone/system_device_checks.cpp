@@ -256,6 +256,32 @@ bool devicePlays (juce::AudioDeviceManager& devices)
     return device != nullptr && device->isPlaying();
 }
 
+// A watched JACK device on the system ports of a dummy server of the test's own, opened
+// for two channels each way.
+class OpenJackDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.start());
+        type.scanForDevices();
+        device.reset (type.createDevice ("system", "system"));
+        ASSERT_NE (device, nullptr);
+        const juce::BigInteger two (3);
+        ASSERT_TRUE (device->open (two, two, 44100.0, 512).isEmpty());
+    }
+
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->close();
+    }
+
+    JackServer server;
+    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
+    std::unique_ptr<juce::AudioIODevice> device;
+};
+
 } // namespace
 
 // The server stops before the device is opened, between its opening and its start,
@@ -323,18 +349,12 @@ TEST (JackDevice, AServerThatStopsAroundTheOpeningLeavesNoDeviceThatPlays)
 // for the server). Forgetting the dead client at that opening, the JACK library
 // cancels the client's threads: the callback is let finish first (a thread cancelled
 // inside it ended in the middle of the program's code, in std::terminate or with its
-// locks held). The callback is let go two seconds after the opening began; the library
-// cancels within microseconds of it.
-TEST (JackDevice, ACallbackRunningWhenTheServerGoesIsLetFinish)
+// locks held), and the opening comes back (the library's shutdown call, which waits
+// for the callback, holds a lock of the library's: a thread cancelled there left it
+// held, and the opening hung for good). The callback is let go two seconds after the
+// opening began.
+TEST_F (OpenJackDevice, ACallbackRunningWhenTheServerGoesIsLetFinish)
 {
-    JackServer server;
-    ASSERT_TRUE (server.start());
-    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
-    type.scanForDevices();
-    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
-    ASSERT_NE (device, nullptr);
-    const juce::BigInteger two (3);
-    ASSERT_TRUE (device->open (two, two, 44100.0, 512).isEmpty());
     HeldCallback callback;
     device->start (&callback);
 
@@ -347,12 +367,22 @@ TEST (JackDevice, ACallbackRunningWhenTheServerGoesIsLetFinish)
         juce::Thread::sleep (2000);
         callback.release();
     });
-    type.scanForDevices();
+    std::atomic<bool> opened { false };
+    std::thread opening ([&] {
+        type.scanForDevices();
+        opened = true;
+    });
     letGo.join();
+
+    if (! testing::runMessageLoopUntil ([&] { return opened.load(); }))
+    {
+        opening.detach();
+        FAIL() << "the opening of a JACK client never came back";
+    }
+    opening.join();
 
     EXPECT_TRUE (callback.finished.load());
     EXPECT_FALSE (device->isPlaying());
-    device->close();
 }
 
 // The JACK library never maps the metadata database that all JACK servers and clients
@@ -360,23 +390,12 @@ TEST (JackDevice, ACallbackRunningWhenTheServerGoesIsLetFinish)
 // one that ended while the library joined it killed the program with SIGBUS (the smoke
 // test jack-server-ends-at-opening times that). The program answers the library's
 // call that would open it (standalone/JackMetadataRefusal.cpp).
-TEST (JackDevice, TheSharedMetadataDatabaseIsNeverMapped)
+TEST_F (OpenJackDevice, TheSharedMetadataDatabaseIsNeverMapped)
 {
-    JackServer server;
-    ASSERT_TRUE (server.start());
-    WatchedDeviceType type { std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK()) };
-    type.scanForDevices();
-    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
-    ASSERT_NE (device, nullptr);
-    const juce::BigInteger two (3);
-    ASSERT_TRUE (device->open (two, two, 44100.0, 512).isEmpty());
-
     juce::StringArray mapped;
     mapped.addLines (juce::File ("/proc/self/maps").loadFileAsString());
     for (const auto& line : mapped)
         EXPECT_FALSE (line.contains ("/jack_db-")) << line;
-
-    device->close();
 }
 
 // The server stops while the program reconnects to it after a restart (its client has
