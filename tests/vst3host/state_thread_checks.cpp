@@ -1,8 +1,11 @@
 // State calls and questions from two host threads at once, through the bundle: a
-// project's state restored through the component on one thread (a host's loading
-// thread) while a controller reads the component's state, the current program among
-// it, on another. Every answer is the program the state holds, and under
-// ThreadSanitizer (which sees the threads, the bundle being built with it) no race.
+// project's state restored through the component on a host's loading thread while
+// the controller, on the host's own thread as the VST3 rules have it, reads the
+// component's state, the current program among it. Every answer is the program the
+// state holds, and under ThreadSanitizer (which sees the threads, the bundle being
+// built with it) no race: neither on the processor's program nor on the controller's
+// values (the restore's program change wrote them from the loading thread while the
+// controller's call wrote them too).
 
 #include <gtest/gtest.h>
 #include "JuceGtest.h"
@@ -37,26 +40,29 @@ TEST (HostedStateThreads, AControllerReadsTheCurrentProgramWhileTheComponentRest
     ASSERT_TRUE (controller.isValid());
     const auto programParameter = (Steinberg::Vst::ParamID) (numOwnParameters + 1);
     std::atomic<bool> stop { false };
-    std::atomic<int> reads { 0 }, otherAnswers { 0 };
-    std::thread reader ([&] {
-        while (! stop.load())
-        {
-            // The controller takes the component's current program (and every value) as
-            // its own: what a host calls after it has set the component's state.
-            controller->setComponentState (nullptr);
-            if (std::lround (controller->getParamNormalized (programParameter) * (numPrograms - 1)) != program)
-                ++otherAnswers;
-            ++reads;
-        }
+    std::atomic<int> restores { 0 }, reads { 0 };
+    std::thread loader ([&] {
+        // The reads have begun (a busy machine may start this thread early or late).
+        while (reads.load() == 0)
+            std::this_thread::yield();
+        for (int i = 0; i < 40; ++i)
+            if (setComponentState (*instance, state) == Steinberg::kResultOk)
+                ++restores;
+        stop = true;
     });
-    // The reads have begun (a busy machine may start a thread late).
-    while (reads.load() == 0)
-        std::this_thread::yield();
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ (setComponentState (*instance, state), Steinberg::kResultOk);
-    stop = true;
-    reader.join();
-    EXPECT_EQ (otherAnswers.load(), 0);
+    int otherAnswers = 0;
+    while (! stop.load())
+    {
+        // The controller takes the component's current program (and every value) as
+        // its own: what a host calls after it has set the component's state.
+        controller->setComponentState (nullptr);
+        if (std::lround (controller->getParamNormalized (programParameter) * (numPrograms - 1)) != program)
+            ++otherAnswers;
+        ++reads;
+    }
+    loader.join();
+    EXPECT_EQ (restores.load(), 40);
+    EXPECT_EQ (otherAnswers, 0);
 }
 
 } // namespace
