@@ -22,7 +22,12 @@ float floatValueForText (const juce::String& text)
 }
 } // namespace
 
-TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
+TornavelLurioAudioProcessor::TornavelLurioAudioProcessor() : TornavelLurioAudioProcessor (TimerLeftToDerivedClass {})
+{
+    startDispatchTimer();
+}
+
+TornavelLurioAudioProcessor::TornavelLurioAudioProcessor (TimerLeftToDerivedClass)
 {
     createParameters();
 
@@ -39,7 +44,6 @@ TornavelLurioAudioProcessor::TornavelLurioAudioProcessor()
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (messageManager->isThisTheMessageThread())
             messageThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
-    startTimer (10);
 }
 
 TornavelLurioAudioProcessor::~TornavelLurioAudioProcessor()
@@ -292,6 +296,13 @@ namespace
 class WrappedProcessor final : public TornavelLurioAudioProcessor,
                                public juce::PluginProcessCallListener // public: the wrapper finds it by dynamic_cast
 {
+public:
+    // A host makes and deletes the plug-in on a thread of its own while the message
+    // thread runs the timers: the timer runs only while the object is whole.
+    WrappedProcessor() : TornavelLurioAudioProcessor (TimerLeftToDerivedClass {}) { startDispatchTimer(); }
+    ~WrappedProcessor() override { stopDispatchTimer(); }
+
+private:
     void processCallStarted() noexcept override { beginProcessCall(); }
     void processCallFinished() noexcept override { endProcessCall(); }
 };

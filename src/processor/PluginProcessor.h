@@ -33,6 +33,17 @@ public:
     TornavelLurioAudioProcessor();
     ~TornavelLurioAudioProcessor() override;
 
+protected:
+    // For a class made from this one: the 10 ms timer is left to it, to start once it
+    // is whole and stop before it goes (the message thread would otherwise call the
+    // timer of an object still being made or unmade on another thread).
+    struct TimerLeftToDerivedClass {};
+    explicit TornavelLurioAudioProcessor (TimerLeftToDerivedClass);
+    void startDispatchTimer() { startTimer (10); }
+    void stopDispatchTimer() { stopTimer(); }
+
+public:
+
     //==========================================================================
     // Lifecycle and audio chain
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
