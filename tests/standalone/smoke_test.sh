@@ -71,8 +71,11 @@ trap cleanup EXIT
 fail()
 {
     echo "FAIL: $*" >&2
+    # The end of each log; a sanitizer's report whole (it is longer than that end).
     for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
+        [ -s "$log" ] || continue
+        echo "--- $log" >&2
+        if grep -q "Sanitizer" "$log"; then cat "$log" >&2; else tail -n 30 "$log" >&2; fi
     done
     exit 1
 }
