@@ -104,6 +104,8 @@ std::unique_ptr<juce::XmlElement> DeviceRecovery::getChoice() const
 
 void DeviceRecovery::check()
 {
+    noticeSilence();
+
     // A device that stopped by itself, whether the one lost first or one opened since.
     if (stoppedDevice (manager) != nullptr)
     {
@@ -161,6 +163,15 @@ void DeviceRecovery::deviceLost()
 
     if (waiting)
         manager.sendChangeMessage();
+}
+
+void DeviceRecovery::noticeSilence()
+{
+    auto* watched = dynamic_cast<WatchedDevice*> (manager.getCurrentAudioDevice());
+
+    if (watched != nullptr && watched->becameSilent (clock(), (juce::uint32) silenceLimitMs))
+        logLine ("the audio device (" + manager.getCurrentAudioDeviceType() + ": " + watched->getName()
+                 + ") has not called back for " + juce::String (silenceLimitMs / 1000) + " s, though it plays: it is taken as stopped.");
 }
 
 void DeviceRecovery::followChoice()

@@ -14,7 +14,10 @@
 // and as soon as it offers the lost device again, the lost setup is opened: the same
 // device and channels, at the rate and buffer size the device now has. The stored
 // device choice is not changed by this. A device that does not play (one whose server
-// went while it was opened) is never taken for one that plays.
+// went while it was opened) is never taken for one that plays. Nor is one that has not
+// called back for `silenceLimitMs` although it plays, where its type watches that (a
+// JACK server that ended during the client's opening tells nothing): it counts as
+// stopped by itself.
 //
 // The same wait starts at start-up when no device could be opened though one was
 // chosen (or, with no choice stored, for the default device of the type shown), and
@@ -41,6 +44,9 @@ class DeviceRecovery : public juce::ChangeBroadcaster, private juce::Timer
 public:
     static constexpr int checkIntervalMs = 250;
     static constexpr int defaultRetryIntervalMs = 1000;
+    // Far beyond a JACK cycle (8192 frames at 8 kHz last about a second), and beyond a
+    // moment of a busy machine.
+    static constexpr int silenceLimitMs = 5000;
 
     // Milliseconds from any start, wrapping round as juce::Time::getMillisecondCounter()
     // does (after 49.7 days); only differences are used. Tests give a clock they set.
@@ -85,6 +91,7 @@ private:
     void startWaiting (const juce::AudioDeviceManager::AudioDeviceSetup& setup, const juce::String& type,
                        const juce::String& message, bool reopenAsChoice);
     void deviceLost();
+    void noticeSilence();
     void followChoice();
     void tryToReopen();
     void finishWaiting (const juce::String& line);

@@ -3,16 +3,19 @@
 namespace lurio
 {
 
-WatchedDevice::WatchedDevice (std::unique_ptr<juce::AudioIODevice> d, WatchedDeviceType& o)
+WatchedDevice::WatchedDevice (std::unique_ptr<juce::AudioIODevice> d, WatchedDeviceType& o, bool watchCallbacks)
     : juce::AudioIODevice (d->getName(), d->getTypeName()),
       inner (std::move (d)),
-      owner (o)
+      owner (o),
+      watchesCallbacks (watchCallbacks)
 {
 }
 
 WatchedDevice::~WatchedDevice()
 {
-    if (hasStoppedByItself())
+    // A device that only became silent is closed and deleted like any other (see the
+    // header).
+    if (stoppedOnItsOwn())
     {
         // Stopped already; the device is left as it is, for the thread that may still
         // be inside it (or deleted, where its type says that no thread can be).
@@ -26,7 +29,33 @@ WatchedDevice::~WatchedDevice()
 
 bool WatchedDevice::hasStoppedByItself() const
 {
+    return silent || stoppedOnItsOwn();
+}
+
+bool WatchedDevice::stoppedOnItsOwn() const
+{
     return stoppedByItself.load() || (opened && ! inner->isOpen());
+}
+
+bool WatchedDevice::becameSilent (juce::uint32 now, juce::uint32 limitMs)
+{
+    if (! watchesCallbacks || silent)
+        return false;
+
+    const auto calls = numCallbacks.load (std::memory_order_relaxed);
+
+    // Timed from the first look that finds the device playing, and again from every
+    // look that finds a callback since the last one.
+    if (! inner->isPlaying() || ! silenceTimed || calls != callbacksSeen)
+    {
+        silenceTimed = inner->isPlaying();
+        callbacksSeen = calls;
+        silentSince = now;
+        return false;
+    }
+
+    silent = now - silentSince >= limitMs; // elapsed time: the clock wraps round
+    return silent;
 }
 
 juce::String WatchedDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
@@ -75,6 +104,8 @@ void WatchedDevice::audioDeviceIOCallbackWithContext (const float* const* inputs
                                                       int numOutputs, int numSamples,
                                                       const juce::AudioIODeviceCallbackContext& context)
 {
+    numCallbacks.fetch_add (1, std::memory_order_relaxed);
+
     if (auto* t = target.load())
     {
         t->audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
@@ -112,10 +143,10 @@ void WatchedDevice::audioDeviceError (const juce::String& message)
 }
 
 //==============================================================================
-WatchedDeviceType::WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> t, bool keepStoppedDevices)
+WatchedDeviceType::WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> t, Options o)
     : juce::AudioIODeviceType (t->getTypeName()),
       inner (std::move (t)),
-      keepsStoppedDevices (keepStoppedDevices)
+      options (o)
 {
     inner->addListener (this);
 }
@@ -137,7 +168,7 @@ juce::AudioIODevice* WatchedDeviceType::createDevice (const juce::String& output
                                                       const juce::String& inputDeviceName)
 {
     std::unique_ptr<juce::AudioIODevice> device (inner->createDevice (outputDeviceName, inputDeviceName));
-    return device != nullptr ? new WatchedDevice (std::move (device), *this) : nullptr;
+    return device != nullptr ? new WatchedDevice (std::move (device), *this, options.watchCallbacks) : nullptr;
 }
 
 } // namespace lurio

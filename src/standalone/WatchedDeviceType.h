@@ -19,6 +19,16 @@
 // are left to the library, which has let go of them): a few hundred bytes for each
 // time the server went away. An ALSA device's thread has ended when it tells: such a
 // device is deleted as usual.
+//
+// A device can also stop without anyone telling: a JACK server that ends in the middle
+// of a client's opening never reaches the client's notification thread, so the
+// library never makes its shutdown call, and the device goes on "playing" a client
+// whose server is gone. Where the type watches callbacks, a device that plays but has
+// not called back once for a few seconds counts as stopped by itself too
+// (WatchedDevice::becameSilent, asked by DeviceRecovery). Such a device is closed and
+// deleted as usual: its library never learned that anything went wrong, and a client
+// it still counts keeps it from taking a new server (later clients open, but are never
+// called).
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -34,14 +44,22 @@ class WatchedDeviceType;
 class WatchedDevice : public juce::AudioIODevice, private juce::AudioIODeviceCallback
 {
 public:
-    WatchedDevice (std::unique_ptr<juce::AudioIODevice> inner, WatchedDeviceType& owner);
+    WatchedDevice (std::unique_ptr<juce::AudioIODevice> inner, WatchedDeviceType& owner, bool watchCallbacks);
     ~WatchedDevice() override;
 
     // True once the device stopped by itself: it told that it stopped on a thread
     // other than the message thread (not at the device manager's request, which comes
     // on the message thread), or, opened here and not closed since, it is no longer
-    // open (it ended before it was started). Asked on the message thread.
+    // open (it ended before it was started), or it became silent (below). Asked on the
+    // message thread.
     bool hasStoppedByItself() const;
+
+    // One look at the callbacks, on the message thread, with the time now (milliseconds
+    // of a clock that may wrap round). True at the look that finds the device, which
+    // plays, without a single callback since a look `limitMs` or more ago; from then on
+    // it counts as stopped by itself. Always false where the type does not watch
+    // callbacks.
+    bool becameSilent (juce::uint32 now, juce::uint32 limitMs);
 
     juce::AudioIODevice& getInner() const noexcept { return *inner; }
 
@@ -80,23 +98,44 @@ private:
     void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& message) override;
 
+    // Told by the device itself that it stopped (or found no longer open): such a
+    // device is left to its type when it goes.
+    bool stoppedOnItsOwn() const;
+
     std::unique_ptr<juce::AudioIODevice> inner;
     WatchedDeviceType& owner;
+    const bool watchesCallbacks;
     // Set on the message thread; read on the device's threads.
     std::atomic<juce::AudioIODeviceCallback*> target { nullptr };
     std::atomic<bool> stoppedByItself { false };
-    // Opened successfully, and not closed since; the message thread's only.
+    // Counted on the device's thread, read on the message thread.
+    std::atomic<juce::uint32> numCallbacks { 0 };
+    // The message thread's only: opened successfully, and not closed since; the last
+    // look at the callbacks.
     bool opened = false;
+    bool silenceTimed = false, silent = false;
+    juce::uint32 callbacksSeen = 0, silentSince = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WatchedDevice)
+};
+
+// How a WatchedDeviceType treats its devices.
+struct DeviceWatchOptions
+{
+    // Devices that told that they stopped are kept until the type goes, instead of
+    // being deleted (see above).
+    bool keepStoppedDevices = true;
+    // A device that plays without calling back for a while counts as stopped (see
+    // above); not for devices that call back only when asked to, as tests' do.
+    bool watchCallbacks = false;
 };
 
 class WatchedDeviceType : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
 {
 public:
-    // `keepStoppedDevices`: devices that stopped by themselves are kept until the type
-    // goes, instead of being deleted (see above).
-    explicit WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> inner, bool keepStoppedDevices = true);
+    using Options = DeviceWatchOptions;
+
+    explicit WatchedDeviceType (std::unique_ptr<juce::AudioIODeviceType> inner, Options options = {});
     ~WatchedDeviceType() override;
 
     void scanForDevices() override { inner->scanForDevices(); }
@@ -114,14 +153,14 @@ private:
     // Takes a device that stopped by itself, or lets it go.
     void keep (std::unique_ptr<juce::AudioIODevice> stoppedDevice)
     {
-        if (keepsStoppedDevices)
+        if (options.keepStoppedDevices)
             kept.push_back (std::move (stoppedDevice));
     }
 
     void audioDeviceListChanged() override { callDeviceChangeListeners(); }
 
     std::unique_ptr<juce::AudioIODeviceType> inner;
-    const bool keepsStoppedDevices;
+    const Options options;
     // Declared after `inner`: the devices go before the type that made them.
     std::vector<std::unique_ptr<juce::AudioIODevice>> kept;
 

@@ -85,13 +85,16 @@ struct Types
     // Whether the JACK server runs when the types are made, and ALSA's devices.
     bool serverRunsAtStart = true;
     juce::StringArray alsaDevices { "card" };
+    // Whether a JACK device that stops calling back counts as stopped, as the program's
+    // does (off where a test calls back only when it renders).
+    bool watchJackCallbacks = false;
 
     HostDeviceManager::DeviceTypeFactory factory()
     {
         return [this] (juce::OwnedArray<juce::AudioIODeviceType>& list) {
             auto type = std::make_unique<ServerDeviceType> ("JACK", serverRunsAtStart);
             jack = type.get();
-            watchedJack = new WatchedDeviceType (std::move (type));
+            watchedJack = new WatchedDeviceType (std::move (type), { true, watchJackCallbacks });
             list.add (watchedJack);
             list.add (new WatchedDeviceType (std::make_unique<testing::FakeDeviceType> ("ALSA", alsaDevices)));
         };
@@ -603,6 +606,108 @@ TEST (DeviceRecoveryClock, RetriesAfterItsIntervalAcrossTheCountersWrap)
             EXPECT_EQ (recovery.getNumRescans() - atLoss, look.rescans) << look.after << " ms after the loss";
         }
     }
+}
+
+//==============================================================================
+// A device can stop without telling anyone (a JACK server that ends during the
+// client's opening never reaches the client's notification thread): it still plays,
+// but never calls back. Where its type watches callbacks, such a device counts as
+// stopped once it has not called back for the limit: it is said, closed and deleted
+// (its library never learned of the loss: the client must be closed for a later one
+// to be called), and taken again as soon as it is listed. A device that calls back,
+// however rarely within the limit, or that does not play, is left alone.
+TEST (DeviceRecoverySilence, ADeviceThatPlaysWithoutCallingBackCountsAsStopped)
+{
+    struct StatusLog : juce::ChangeListener
+    {
+        juce::StringArray said;
+        void changeListenerCallback (juce::ChangeBroadcaster* b) override
+        {
+            said.add (static_cast<DeviceRecovery*> (b)->getStatus());
+        }
+    };
+
+    const juce::uint32 limit = DeviceRecovery::silenceLimitMs;
+    const std::vector<float> block (512, 0.1f);
+
+    for (const bool acrossTheWrap : { false, true })
+    {
+        SCOPED_TRACE (acrossTheWrap ? "across the clock's wrap" : "far from the wrap");
+        Types types;
+        types.watchJackCallbacks = true;
+        HostDeviceManager manager (types.factory());
+        ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
+        juce::uint32 now = acrossTheWrap ? std::numeric_limits<juce::uint32>::max() - limit / 2 : 1000;
+        DeviceRecovery recovery (manager, DeviceRecovery::defaultRetryIntervalMs, [&now] { return now; });
+        StatusLog status;
+        recovery.addChangeListener (&status);
+
+        auto* const first = types.jack->current;
+        ASSERT_NE (first, nullptr);
+        ASSERT_TRUE (first->isPlaying());
+        const auto look = [&] (juce::uint32 ms) {
+            now += ms;
+            recovery.check();
+        };
+
+        // Calls back now and then, just within the limit each time: left alone.
+        const int creations = types.jack->creations;
+        for (int i = 0; i < 6; ++i)
+        {
+            look (limit - 1);
+            first->play (block);
+        }
+        look (0);
+        EXPECT_FALSE (recovery.isWaitingForDevice());
+        EXPECT_EQ (types.jack->creations, creations);
+
+        // Stops calling back: still its device until the limit, then stopped, said, let
+        // go and taken again at once (the device is listed).
+        look (limit - 1);
+        EXPECT_EQ (types.jack->creations, creations);
+        EXPECT_FALSE (recovery.isWaitingForDevice());
+        look (1);
+        EXPECT_EQ (types.jack->creations, creations + 1);
+        ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_TRUE (manager.getCurrentAudioDevice()->isPlaying());
+        EXPECT_FALSE (recovery.isWaitingForDevice());
+        EXPECT_EQ (types.watchedJack->getNumKeptDevices(), 0) << "closed and deleted, not kept";
+        EXPECT_EQ (status.said, (juce::StringArray { jackStopped, "" }));
+
+        // The new device calls back: it stays; silent again, it goes again.
+        for (int i = 0; i < 3; ++i)
+        {
+            types.jack->current->play (block);
+            look (limit / 2);
+        }
+        EXPECT_EQ (types.jack->creations, creations + 1);
+        look (limit);
+        EXPECT_EQ (types.jack->creations, creations + 2);
+        EXPECT_EQ (types.watchedJack->getNumKeptDevices(), 0);
+
+        // A device that does not play is not waited on for callbacks.
+        types.jack->current->stop();
+        look (limit);
+        look (limit);
+        EXPECT_EQ (types.jack->creations, creations + 2);
+
+        recovery.removeChangeListener (&status);
+    }
+
+    // A type that does not watch callbacks keeps its device, however long it is silent.
+    Types types;
+    HostDeviceManager manager (types.factory());
+    ASSERT_TRUE (manager.initialise (2, 2, nullptr, true).isEmpty());
+    juce::uint32 now = 0;
+    DeviceRecovery recovery (manager, DeviceRecovery::defaultRetryIntervalMs, [&now] { return now; });
+    auto* const device = types.jack->current;
+    for (int i = 0; i < 10; ++i)
+    {
+        now += limit;
+        recovery.check();
+    }
+    EXPECT_EQ (types.jack->current, device);
+    EXPECT_FALSE (recovery.isWaitingForDevice());
 }
 
 TEST (WatchedDeviceType, ShowsTheDevicesOfItsTypeUnderTheSameNames)

@@ -8,6 +8,8 @@
 #   smoke_test.sh jack-late-server    <program> <jack_tone_probe> <close_window> <window_snapshot>
 #   smoke_test.sh jack-server-ends-at-opening <program> <jack_tone_probe> <close_window> <window_snapshot>
 #                 <jack_stop_on_client> <jack_server_ends_at_join.so>
+#   smoke_test.sh jack-server-ends-unheard <program> <jack_tone_probe> <close_window> <window_snapshot>
+#                 <jack_stop_on_client> <jack_server_ends_at_join.so> <jack_notifications_held.so>
 #
 # jack: on a JACK server of its own (dummy driver) and a display of its own (Xvfb):
 # the program registers with JACK and passes audio; a second launch opens no second
@@ -35,6 +37,12 @@
 # SIGBUS then. The program never opens that database: it starts, plays on its own
 # server, and quits in order.
 #
+# jack-server-ends-unheard: the server ends without the program's JACK library hearing
+# it, as when a server ends in the middle of the client's opening (the helper preloaded
+# into the program holds the notifications of the client it has, so no shutdown call
+# comes), and starts again at once: the program notices that its device no longer
+# calls back, says so, and plays on the new server.
+#
 # no-audio: no JACK server and no sound card (ALSA without configuration): the
 # program opens its window and quits in order all the same; then, with a settings
 # file nested 300,000 levels deep in its place, it starts again, sets that file
@@ -50,6 +58,7 @@ close_window="$4"
 snapshot="$5"
 stop_on_client="${6:-}"
 ends_at_join="${7:-}"
+notifications_held="${8:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/test_display.sh"
 
@@ -341,6 +350,41 @@ if [ "$mode" = jack-server-ends-at-opening ]; then
     [ ! -s "$work/database.log" ] || fail "the program opened JACK's metadata database: $(tr '\n' ' ' < "$work/database.log")"
     close_program
     echo "another JACK server may end while the program opens its client: the program never opened the database they share"
+    exit 0
+fi
+
+if [ "$mode" = jack-server-ends-unheard ]; then
+    LD_PRELOAD="$notifications_held" LURIO_HOLD_LOG="$work/held.log" "$program" > "$work/program-1.log" 2>&1 &
+    program_pid=$!
+    wait_for 60 has_window || fail "no window"
+    wait_for 60 has_all_ports || fail "the program did not register with JACK"
+    "$probe" "Tornavel Lurio" 1 || fail "audio does not pass through the program"
+
+    # From the signal on, the library's next read of a notification waits for good; a
+    # client that comes and goes (the listing's) makes the server notify the program.
+    kill -USR2 "$program_pid"
+    notification_held() { jack_lsp > /dev/null 2>&1 || true; [ -s "$work/held.log" ]; }
+    wait_for 60 notification_held || fail "the program's JACK library read no notification after the signal"
+
+    kill "$jackd_pid"
+    wait "$jackd_pid" 2> /dev/null || true
+    jackd_pid=""
+    echo "the JACK server ended unheard"
+    start_jack
+    wait_for 60 has_all_ports || fail "the program's ports did not come back after the server ended unheard"
+    "$probe" "Tornavel Lurio" 1 || fail "audio does not pass on the new server"
+    # Noticed by the silence, not by the library (which would mean that the test did
+    # not hold its notifications): the first word of the loss follows the silence.
+    line_of() { grep -n -F "$1" "$work/program-1.log" | head -n 1 | cut -d : -f 1; }
+    silence_line="$(line_of 'has not called back for')"
+    no_sound_line="$(line_of 'No sound: the JACK server stopped.')"
+    [ -n "$silence_line" ] || fail "the program did not say why it took the device as stopped"
+    [ -n "$no_sound_line" ] || fail "the program did not say that there was no sound"
+    [ "$silence_line" -lt "$no_sound_line" ] || fail "the program heard the server's end: the notifications were not held"
+    kill -0 "$program_pid" || fail "the program ended"
+    close_program
+    check_settings_written
+    echo "a JACK server that ended unheard: the program noticed the silence, and plays on the new server"
     exit 0
 fi
 
