@@ -16,8 +16,8 @@
 // device choice is not changed by this. A device that does not play (one whose server
 // went while it was opened) is never taken for one that plays. Nor is one that has not
 // called back for `silenceLimitMs` although it plays, where its type watches that (a
-// JACK server that ended during the client's opening tells nothing): it counts as
-// stopped by itself.
+// JACK server that never reached the client's notifications tells nothing when it
+// ends): it counts as stopped by itself.
 //
 // The same wait starts at start-up when no device could be opened though one was
 // chosen (or, with no choice stored, for the default device of the type shown), and

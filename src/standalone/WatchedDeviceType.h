@@ -20,10 +20,11 @@
 // time the server went away. An ALSA device's thread has ended when it tells: such a
 // device is deleted as usual.
 //
-// A device can also stop without anyone telling: a JACK server that ends in the middle
-// of a client's opening never reaches the client's notification thread, so the
-// library never makes its shutdown call, and the device goes on "playing" a client
-// whose server is gone. Where the type watches callbacks, a device that plays but has
+// A device can also stop without anyone telling: when a JACK server never reaches the
+// client's notification socket (it ended in the middle of the client's opening, or a
+// client of the same name on another server took the socket's name, which the library
+// derives from the client's name alone), the library never makes its shutdown call,
+// and the device goes on "playing" a client whose server is gone. Where the type watches callbacks, a device that plays but has
 // not called back once for a few seconds counts as stopped by itself too
 // (WatchedDevice::becameSilent, asked by DeviceRecovery). Such a device is closed and
 // deleted as usual: its library never learned that anything went wrong, and a client
